@@ -1,0 +1,11 @@
+#include "readinivalue.h"
+
+#include <QSettings>
+#include <QString>
+#include <QVariant>
+
+QString readIniValue(const QString &path, const QString &group, const QString &key)
+{
+    const QSettings settings(path, QSettings::IniFormat);
+    return settings.value(group + QLatin1Char('/') + key, QVariant()).toString();
+}
