@@ -20,12 +20,8 @@ Sources systemSources()
 {
     Sources sources;
     sources.clock = &QDateTime::currentMSecsSinceEpoch;
-    sources.seed = [](quint32 seed) {
-        std::srand(seed);
-    };
-    sources.draw = []() {
-        return std::rand();
-    };
+    sources.seed = [](quint32 seed) { std::srand(seed); };
+    sources.draw = []() { return std::rand(); };
     return sources;
 }
 
