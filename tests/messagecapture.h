@@ -40,10 +40,9 @@ public:
 private:
     static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
     {
-        const Message message{type, QByteArray(context.category),
-                              context.file != nullptr || context.line != 0
-                                      || context.function != nullptr,
-                              text};
+        const Message message{
+                type, QByteArray(context.category),
+                context.file != nullptr || context.line != 0 || context.function != nullptr, text};
         current->messages.append(message);
         if (current->onMessage)
             current->onMessage(message);

@@ -22,8 +22,7 @@
 
 namespace {
 
-const QString ProductTitle
-        = QStringLiteral("青萝卦师 v3.0 BY 松石客 QQ:" QINGLUO_CONTACT_DIGITS);
+const QString ProductTitle = QStringLiteral("青萝卦师 v3.0 BY 松石客 QQ:" QINGLUO_CONTACT_DIGITS);
 const QString LabelText = QStringLiteral(
         "手动起卦：\n    用一枚一元人民币（硬币），随意向空中抛出，看其落地后是国徽面朝上，"
         "还是字面朝下。如果是国徽朝上，为阳爻，在纸上画○；如果是字面朝上，为阴爻，在纸上画×。"
@@ -54,9 +53,11 @@ const FormObject FormObjects[] = {
         {"groupBox_7", "QGroupBox", "Widget", "gridLayout", 1, 1, 1, 1, NotCheckable, "第四次"},
         {"gridLayout_6", "QGridLayout", "groupBox_7", nullptr, 0, 0, 0, 0, NotCheckable, nullptr},
         {"radioButton_d", "QRadioButton", "groupBox_7", "gridLayout_6", 0, 0, 1, 1, IsChecked, "○"},
-        {"radioButton_11", "QRadioButton", "groupBox_7", "gridLayout_6", 0, 1, 1, 1, Unchecked, "×"},
+        {"radioButton_11", "QRadioButton", "groupBox_7", "gridLayout_6", 0, 1, 1, 1, Unchecked,
+         "×"},
         {"groupBox_title", "QGroupBox", "Widget", "gridLayout", 2, 0, 1, 4, NotCheckable, ""},
-        {"gridLayout_9", "QGridLayout", "groupBox_title", nullptr, 0, 0, 0, 0, NotCheckable, nullptr},
+        {"gridLayout_9", "QGridLayout", "groupBox_title", nullptr, 0, 0, 0, 0, NotCheckable,
+         nullptr},
         {"plainTextEdit", "QPlainTextEdit", "groupBox_title", "gridLayout_9", 0, 0, 1, 1,
          NotCheckable, ""},
         {"groupBox", "QGroupBox", "Widget", "gridLayout", 0, 0, 2, 1, NotCheckable, ""},
@@ -65,7 +66,8 @@ const FormObject FormObjects[] = {
          "电脑起卦"},
         {"radioButton_Manual", "QRadioButton", "groupBox", "gridLayout_5", 0, 0, 1, 1, Unchecked,
          "手动起卦"},
-        {"pushButton", "QPushButton", "groupBox", "gridLayout_5", 2, 0, 1, 1, Unchecked, "显示批语"},
+        {"pushButton", "QPushButton", "groupBox", "gridLayout_5", 2, 0, 1, 1, NotCheckable,
+         "显示批语"},
         {"groupBox_3", "QGroupBox", "Widget", "gridLayout", 0, 2, 1, 1, NotCheckable, "第二次"},
         {"gridLayout_3", "QGridLayout", "groupBox_3", nullptr, 0, 0, 0, 0, NotCheckable, nullptr},
         {"radioButton_b", "QRadioButton", "groupBox_3", "gridLayout_3", 0, 0, 1, 1, IsChecked, "○"},
@@ -88,7 +90,7 @@ const FormObject FormObjects[] = {
 // The "○" and "×" buttons of the six tosses, first toss first.
 const char *const YangButtons[] = {"radioButton_a", "radioButton_b", "radioButton_c",
                                    "radioButton_d", "radioButton_e", "radioButton_f"};
-const char *const YinButtons[] = {"radioButton_2", "radioButton_3",  "radioButton_5",
+const char *const YinButtons[] = {"radioButton_2",  "radioButton_3", "radioButton_5",
                                   "radioButton_11", "radioButton_9", "radioButton_7"};
 
 template<typename T = QObject>
@@ -131,8 +133,8 @@ public:
 void setTosses(Widget &window, const QString &key)
 {
     for (int toss = 0; toss < key.size(); ++toss)
-        child<QRadioButton>(window, (key.at(toss) == QLatin1Char('*') ? YinButtons
-                                                                        : YangButtons)[toss])
+        child<QRadioButton>(window,
+                            (key.at(toss) == QLatin1Char('*') ? YinButtons : YangButtons)[toss])
                 ->setChecked(true);
 }
 
@@ -383,13 +385,19 @@ void tst_Widget::manualCast_data()
 {
     QTest::addColumn<QString>("tosses"); // '*' where "×" is chosen
     QTest::addColumn<QString>("key");
-    QTest::newRow("all yang") << "@@@@@@" << "@@@@@@";
-    QTest::newRow("yin first") << "*@@@@@" << "*@@@@@";
-    QTest::newRow("yin sixth") << "@@@@@*" << "@@@@@*";
-    QTest::newRow("all yin") << "******" << "******";
-    QTest::newRow("mixed") << "@**@*@" << "@**@*@";
+    QTest::newRow("all yang") << "@@@@@@"
+                              << "@@@@@@";
+    QTest::newRow("yin first") << "*@@@@@"
+                               << "*@@@@@";
+    QTest::newRow("yin sixth") << "@@@@@*"
+                               << "@@@@@*";
+    QTest::newRow("all yin") << "******"
+                             << "******";
+    QTest::newRow("mixed") << "@**@*@"
+                           << "@**@*@";
     // A toss whose "○" is not checked is yin whatever its "×" shows.
-    QTest::newRow("third toss blank") << "@@-@@@" << "@@*@@@";
+    QTest::newRow("third toss blank") << "@@-@@@"
+                                      << "@@*@@@";
 }
 
 void tst_Widget::manualCast()
@@ -416,10 +424,18 @@ void tst_Widget::manualReading_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("textStart");
-    QTest::newRow("乾") << "@@@@@@" << "乾卦。困龙得水。" << "【乾】者，健也。";
-    QTest::newRow("姤") << "@@@@@*" << "姤卦。他乡遇友。" << "【姤】者";
-    QTest::newRow("坤") << "******" << "坤为地卦。饿虎得食。" << "【坤】者";
-    QTest::newRow("蛊, five fields") << "@**@@*" << "山风蛊卦。推磨贪道。" << "【蛊】者";
+    QTest::newRow("乾") << "@@@@@@"
+                        << "乾卦。困龙得水。"
+                        << "【乾】者，健也。";
+    QTest::newRow("姤") << "@@@@@*"
+                        << "姤卦。他乡遇友。"
+                        << "【姤】者";
+    QTest::newRow("坤") << "******"
+                        << "坤为地卦。饿虎得食。"
+                        << "【坤】者";
+    QTest::newRow("蛊, five fields") << "@**@@*"
+                                     << "山风蛊卦。推磨贪道。"
+                                     << "【蛊】者";
 }
 
 void tst_Widget::manualReading()
@@ -522,8 +538,8 @@ void tst_Widget::computerCastLeavesTossGroups()
              qPrintable(key));
     QCOMPARE(capture.messages.size(), 1);
     QCOMPARE(capture.messages.first().text, QLatin1Char('"') + key + QLatin1Char('"'));
-    const QStringList fields
-            = readIniValue(QStringLiteral(":/1.ini"), QStringLiteral("ini"), key).split(QLatin1Char('|'));
+    const QStringList fields = readIniValue(QStringLiteral(":/1.ini"), QStringLiteral("ini"), key)
+                                       .split(QLatin1Char('|'));
     QCOMPARE(shownText(child(window, "groupBox_title")), fields.value(0));
     QCOMPARE(shownText(child(window, "plainTextEdit")), fields.value(1));
     QVERIFY(!fields.value(0).isEmpty());

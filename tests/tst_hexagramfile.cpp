@@ -1,0 +1,314 @@
+// The hexagram file, byte by byte and row by row.
+
+#include "hexagramfile.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QtTest>
+
+namespace {
+
+// The rows stand in eight blocks; each opens with a doubled trigram, and the
+// rows after the head flip these key positions (1 = top line) of the head.
+const char *const BlockHeads[]
+        = {"@@@@@@", "*@**@*", "@**@**", "**@**@", "******", "@*@@*@", "*@@*@@", "@@*@@*"};
+const QVector<QVector<int>> BlockFlips{
+        {}, {6}, {5, 6}, {4, 5, 6}, {3, 4, 5, 6}, {2, 3, 4, 5, 6}, {2, 4, 5, 6}, {2}};
+
+QStringList expectedKeys()
+{
+    QStringList keys;
+    for (const char *head : BlockHeads) {
+        for (const QVector<int> &flips : BlockFlips) {
+            QString key = QLatin1String(head);
+            for (int position : flips)
+                key[position - 1] = key.at(position - 1) == QLatin1Char('@') ? QLatin1Char('*')
+                                                                             : QLatin1Char('@');
+            keys.append(key);
+        }
+    }
+    return keys;
+}
+
+const QStringList NameLines{
+        "乾卦。困龙得水。",       "姤卦。他乡遇友。",       "遁卦。浓云蔽日。",
+        "否卦。虎落深坑。",       "风地观卦。旱荷得水。",   "山地剥卦。莺鹊同林。",
+        "火地晋卦。锄地得金。",   "火天大有卦。砍树摸雀。", "坎为水卦。水底捞月。",
+        "水泽节卦。斩将封神。",   "水雷屯卦。乱丝无头。",   "水火既济卦。金榜题名。",
+        "泽火革卦。旱苗得雨。",   "雷火丰卦。古镜重明。",   "地火明夷卦。过河拆桥。",
+        "地水师卦。马到成功。",   "艮为山卦。矮巴钩枣。",   "山火贲卦。喜气盈门。",
+        "山天大畜卦。阵势得开。", "山泽损卦。推车掉耳。",   "火泽睽卦。贩猪卖羊。",
+        "天泽履卦。凤鸣岐山。",   "风泽中孚卦。俊鸟出笼。", "风山渐卦。行走薄冰。",
+        "震为雷卦。金钟夜撞。",   "雷地豫卦。青龙得位。",   "雷水解卦。五关脱难。",
+        "雷风恒卦。鱼来撞网。",   "地风升卦。指日高升。",   "水风井卦。枯井生泉。",
+        "泽风大过卦。夜梦金钱。", "泽雷随卦。推车靠涯。",   "坤为地卦。饿虎得食。",
+        "地雷覆卦。夫妻反目。",   "地泽临卦。发政施仁。",   "地天泰卦。捷报三喜。",
+        "雷天大壮卦。工师得木。", "泽天乖卦。游蜂脱网。",   "水天需卦。明珠出海。",
+        "水地比卦。船得顺风。",   "离为火卦。天官赐福。",   "火山旅卦。宿鸟焚巢。",
+        "火风鼎卦。渔人得利。",   "火水未济卦。太岁月建。", "山水蒙卦。小鬼偷钱。",
+        "风水涣卦。隔河望金。",   "天水讼卦。二人争路。",   "天火同人卦。仙人指路。",
+        "兑为泽卦。趁水和泥。",   "泽水困卦。挪梯抽杆。",   "泽地萃。鲤鱼变龙。",
+        "泽山咸卦。萌芽出土。",   "水山赛卦。雨雪满途。",   "地山谦卦。二人分金。",
+        "雷山小过卦。急过小桥。", "雷泽归妹卦。缘木求鱼。", "巽为风卦。孤舟得水。",
+        "风天小畜卦。密云不雨。", "风火家人卦。镜里观花。", "风雷益卦。枯木开花。",
+        "无雷无妄卦。鸟囚牢笼。", "火雷噬嗑卦。饥人遇食。", "山雷颐卦。渭水访贤。",
+        "山风蛊卦。推磨贪道。"};
+
+// Trigram name and image by the key characters of a half, top line first.
+const QHash<QString, QPair<QString, QString>> Trigrams{
+        {"@@@", {"乾", "天"}}, {"*@*", {"坎", "水"}}, {"@**", {"艮", "山"}}, {"**@", {"震", "雷"}},
+        {"***", {"坤", "地"}}, {"@*@", {"离", "火"}}, {"*@@", {"兑", "泽"}}, {"@@*", {"巽", "风"}}};
+
+const QString Han = QStringLiteral("[\\x{3400}-\\x{9fff}]");
+
+QRegularExpression exactly(const QString &pattern)
+{
+    return QRegularExpression(QLatin1Char('^') + pattern + QLatin1Char('$'));
+}
+
+// A marker, then lines of seven characters, then phrases of four, each
+// closed by "，" or "。", the last by "。".
+QRegularExpression verseShape(const QString &marker, int sevens, int fours)
+{
+    return exactly(QStringLiteral("%1：(%2{7}[，。]){%3}(%2{4}[，。]){%4}")
+                           .arg(marker, Han)
+                           .arg(sevens)
+                           .arg(fours));
+}
+
+QRegularExpression anyVerseShape(const QString &marker)
+{
+    return exactly(QStringLiteral("%1：(%2{7}[，。])*(%2{4}[，。])*").arg(marker, Han));
+}
+
+QStringList fieldsOf(const HexagramFile::Entry &entry)
+{
+    return entry.value.split(QLatin1Char('|'), Qt::KeepEmptyParts);
+}
+
+// The short name between "【" and "】者" that an explanation opens with.
+QString shortName(int row, const QString &nameLine)
+{
+    const QString name = nameLine.section(QStringLiteral("。"), 0, 0);
+    if (row <= 4 || name.contains(QStringLiteral("为")))
+        return name.left(1);
+    if (row == 23)
+        return QStringLiteral("孚");
+    QString rest = name.mid(2);
+    if (rest.endsWith(QStringLiteral("卦")))
+        rest.chop(1);
+    return rest;
+}
+
+} // namespace
+
+class tst_HexagramFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void byteLayout();
+    void keysInBlockOrder();
+    void row_data();
+    void row();
+    void givenRows();
+    void counts();
+    void noPhraseSharedBetweenRows();
+
+private:
+    QVector<HexagramFile::Entry> entries;
+};
+
+void tst_HexagramFile::initTestCase()
+{
+    entries = HexagramFile::entries();
+    QCOMPARE(entries.size(), 64);
+}
+
+void tst_HexagramFile::byteLayout()
+{
+    const QByteArray bytes = HexagramFile::bytes();
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF[ini]\r\n"));
+    QCOMPARE(bytes.count("\r\n"), 64);
+    QCOMPARE(bytes.count('\n'), 64);
+    QCOMPARE(bytes.count('\r'), 64);
+    QVERIFY(!bytes.endsWith('\n') && !bytes.endsWith('\r'));
+    QVERIFY(!bytes.contains("\r\n\r\n"));
+    QVERIFY(!bytes.contains(' '));
+    QVERIFY(!bytes.contains('\t'));
+    QCOMPARE(bytes.count("\xEF\xBB\xBF"), 1);
+
+    // What the program embeds is this very file.
+    QFile embedded(QStringLiteral(":/1.ini"));
+    QVERIFY(embedded.open(QIODevice::ReadOnly));
+    QCOMPARE(embedded.readAll(), bytes);
+
+    qInfo("file size: %d bytes", int(bytes.size()));
+    QVERIFY2(bytes.size() >= 25000 && bytes.size() <= 27000, "about 26 KB");
+}
+
+void tst_HexagramFile::keysInBlockOrder()
+{
+    QStringList keys;
+    for (const HexagramFile::Entry &entry : qAsConst(entries))
+        keys.append(entry.key);
+    const QStringList expected = expectedKeys();
+    QCOMPARE(keys, expected);
+    QCOMPARE(QSet<QString>(expected.cbegin(), expected.cend()).size(), 64);
+    for (const QString &key : expected)
+        QVERIFY(exactly(QStringLiteral("[@*]{6}")).match(key).hasMatch());
+}
+
+void tst_HexagramFile::row_data()
+{
+    QTest::addColumn<int>("row");
+    for (int row = 1; row <= 64; ++row)
+        QTest::addRow("row %d", row) << row;
+}
+
+void tst_HexagramFile::row()
+{
+    QFETCH(int, row);
+    const HexagramFile::Entry entry = entries.at(row - 1);
+    QStringList fields = fieldsOf(entry);
+    QCOMPARE(fields.size(), row == 64 ? 5 : 4);
+    if (row == 64)
+        QCOMPARE(fields.takeLast(), QString());
+    const QString name = fields.at(0), explanation = fields.at(1), verse = fields.at(2),
+                  judgement = fields.at(3);
+
+    // Name line: as the table has it, with the images of the key's trigrams.
+    QCOMPARE(name, NameLines.at(row - 1));
+    QVERIFY(name.size() >= 8 && name.size() <= 11);
+    const auto upper = Trigrams.value(entry.key.left(3));
+    const auto lower = Trigrams.value(entry.key.mid(3));
+    if (row <= 4) {
+        QVERIFY(exactly(Han + QStringLiteral("卦。") + Han + QStringLiteral("{4}。"))
+                        .match(name)
+                        .hasMatch());
+    } else if (upper == lower) {
+        QVERIFY(name.startsWith(upper.first + QStringLiteral("为") + upper.second
+                                + QStringLiteral("卦。")));
+    } else {
+        const QString upperImage = row == 61 ? QStringLiteral("无") : upper.second;
+        QVERIFY2(name.startsWith(upperImage + lower.second), qPrintable(name));
+    }
+
+    // Characters: Chinese ones, six full-width marks, and "|" between fields.
+    for (const QChar c : entry.value) {
+        const bool han = c.unicode() >= 0x3400 && c.unicode() <= 0x9fff;
+        QVERIFY2(han || QStringLiteral("，。：、【】|").contains(c),
+                 qPrintable(QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0'))));
+    }
+    for (const QString &field : qAsConst(fields))
+        QVERIFY(field.endsWith(QStringLiteral("。")));
+
+    QVERIFY2(explanation.startsWith(QStringLiteral("【%1】者").arg(shortName(row, name))),
+             qPrintable(explanation.left(8)));
+    QVERIFY(anyVerseShape(row <= 4 ? QStringLiteral("曰") : QStringLiteral("象"))
+                    .match(verse)
+                    .hasMatch());
+    QVERIFY(anyVerseShape(QStringLiteral("断")).match(judgement).hasMatch());
+    if (row <= 4)
+        QVERIFY(verseShape(QStringLiteral("断"), 0, 4).match(judgement).hasMatch());
+    if (explanation.contains(QStringLiteral("故有")))
+        QVERIFY(explanation.contains(
+                QStringLiteral("故有%1之象").arg(name.section(QStringLiteral("。"), 1, 1))));
+
+    QVERIFY2(entry.bytes >= 325 && entry.bytes <= 526, qPrintable(QString::number(entry.bytes)));
+}
+
+void tst_HexagramFile::givenRows()
+{
+    QCOMPARE(entries.at(0).key + QLatin1Char('=') + entries.at(0).value,
+             QStringLiteral(
+                     "@@@@@@=乾卦。困龙得水。|"
+                     "【乾】者，健也。刚健不曲中正，困龙得水，困渊中不得舒展，"
+                     "忽然天降大雨，得雷鸣而起，任意飞腾，时来运转之兆。|曰：无不欢乐，上人见喜，"
+                     "祸不成凶，诸事顺利。|断：刚健中正，久处逆境，马上有用，吉事上升。"));
+    QCOMPARE(entries.at(12).key, QStringLiteral("*@@@*@"));
+    QCOMPARE(fieldsOf(entries.at(12)),
+             (QStringList{"泽火革卦。旱苗得雨。",
+                          "【革】者，变革也。凶变为吉，故有旱苗得雨之象。春苗久旱，夏天无雨，苗枯，"
+                          "幸得油然作云，沛然作雨苗则勃然而生，占此卦者，时来运转。",
+                          "象：旱苗得雨茂堂堂，交易求财也相当，婚姻合伙皆如意，官司疾病皆无妨。",
+                          "断：苗逢旱天渐渐衰，幸得天恩降雨来，忧去喜来能变化，谋望求财遂心怀。"
+                          "出门大喜，走失能找，行人来信，百般凑巧。"}));
+}
+
+void tst_HexagramFile::counts()
+{
+    int shortExplanations = 0, longExplanations = 0, pictures = 0, fullVerses = 0,
+        fullJudgements = 0;
+    for (int row = 1; row <= 64; ++row) {
+        const QStringList fields = fieldsOf(entries.at(row - 1));
+        const int explanation = fields.at(1).size();
+        const int verse = fields.at(2).size();
+        const int judgement = fields.at(3).size();
+        const QString context = QStringLiteral("row %1").arg(row);
+
+        if (explanation >= 12 && explanation <= 28)
+            ++shortExplanations;
+        else if (explanation >= 53 && explanation <= 76)
+            ++longExplanations;
+        else
+            QFAIL(qPrintable(context + QStringLiteral(": explanation of %1").arg(explanation)));
+        if (fields.at(1).contains(QStringLiteral("之象")))
+            ++pictures;
+
+        if (verseShape(row <= 4 ? QStringLiteral("曰") : QStringLiteral("象"), 4, 0)
+                    .match(fields.at(2))
+                    .hasMatch())
+            ++fullVerses;
+        else
+            QVERIFY2(verse >= 22 && verse <= 62, qPrintable(context));
+
+        if (row <= 4)
+            QCOMPARE(judgement, 22);
+        else if (verseShape(QStringLiteral("断"), 4, 4).match(fields.at(3)).hasMatch())
+            ++fullJudgements;
+        else
+            QVERIFY2(judgement >= 34 && judgement <= 59, qPrintable(context));
+    }
+    qInfo("explanations: %d short, %d long, %d with a picture; %d verses of 34 characters; "
+          "%d judgements of 54 characters",
+          shortExplanations, longExplanations, pictures, fullVerses, fullJudgements);
+    QCOMPARE(shortExplanations, 45);
+    QCOMPARE(longExplanations, 19);
+    QCOMPARE(pictures, 56);
+    QCOMPARE(fullVerses, 59);
+    QCOMPARE(fullJudgements, 48);
+}
+
+void tst_HexagramFile::noPhraseSharedBetweenRows()
+{
+    // Every row is written on its own: no line of a verse or judgement, and
+    // no clause of an explanation, stands in two rows.
+    QHash<QString, int> firstRow;
+    for (int row = 1; row <= 64; ++row) {
+        const QStringList fields = fieldsOf(entries.at(row - 1));
+        const QString picture = fields.at(0).section(QStringLiteral("。"), 1, 1);
+        QSet<QString> phrases;
+        for (int field = 1; field <= 3; ++field) {
+            const QString text = fields.at(field).mid(field == 1 ? 0 : 2);
+            const QStringList parts = text.split(QRegularExpression(QStringLiteral("[，。：、]")));
+            for (const QString &part : parts) {
+                if (part.size() >= 4 && part != picture)
+                    phrases.insert(part);
+            }
+        }
+        for (const QString &phrase : qAsConst(phrases)) {
+            const int other = firstRow.value(phrase, row);
+            QVERIFY2(other == row,
+                     qPrintable(QStringLiteral("%1 in rows %2 and %3")
+                                        .arg(phrase)
+                                        .arg(other)
+                                        .arg(row)));
+            firstRow.insert(phrase, row);
+        }
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_HexagramFile)
+#include "tst_hexagramfile.moc"
