@@ -1,0 +1,38 @@
+# Shared by run.sh and test.sh: installs the Debian packages a build needs and
+# configures and builds the project. Source it; do not run it.
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then
+        "$@"
+    else
+        sudo "$@"
+    fi
+}
+
+# install_packages PACKAGE... installs those that are not installed yet.
+install_packages() {
+    local missing=() package
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null | grep -q '^install ok installed$' \
+            || missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "== Installing ${missing[*]}"
+    as_root apt-get update -q
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
+}
+
+# What every build needs, and what its tests and screenshots use.
+BUILD_PACKAGES=(cmake make g++ qtbase5-dev qtbase5-dev-tools libx11-dev)
+DISPLAY_PACKAGES=(xvfb xauth xdotool x11-apps netpbm fonts-wqy-microhei)
+
+# configure_and_build BUILD_DIR [CMAKE_ARGUMENT...]
+configure_and_build() {
+    local build_dir=$1
+    shift
+    echo "== Building in $build_dir"
+    cmake -S "$ROOT" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release "$@"
+    cmake --build "$build_dir" --parallel "$(nproc)"
+}

@@ -1,0 +1,140 @@
+// The real program on a real X server: started as a user starts it, looked
+// at and closed as a window manager would, clicked with real pointer events.
+// Runs under xvfb-run, on the xcb platform like the program it starts.
+
+#include "x11window.h"
+
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+#include "widget.h"
+
+namespace {
+
+const QString ProductTitle = QStringLiteral("青萝卦师 v3.0 BY 松石客 QQ:" QINGLUO_CONTACT_DIGITS);
+
+// The program, started with the given arguments, and its window.
+class Program
+{
+public:
+    explicit Program(const QStringList &arguments)
+    {
+        process.setProgram(QStringLiteral(QINGLUO_BINARY));
+        process.setArguments(arguments);
+        process.start();
+    }
+    ~Program()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+    bool waitForWindow()
+    {
+        return process.waitForStarted() && window.isConnected()
+                && window.waitForWindowOf(process.processId(), 15000);
+    }
+
+    QProcess process;
+    X11Window window;
+};
+
+// Where a user clicks: the indicator of a radio button, the middle of a
+// push button. Measured on a window laid out like the program's own, on
+// the same display with the same fonts.
+QPoint clickPoint(const QWidget &window, const char *name)
+{
+    auto widget = window.findChild<QWidget *>(QLatin1String(name));
+    const QPoint local = qobject_cast<QRadioButton *>(widget)
+            ? QPoint(7, widget->height() / 2)
+            : widget->rect().center();
+    return widget->mapTo(&window, local);
+}
+
+bool xdotool(const QStringList &arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+} // namespace
+
+class tst_Binary : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void windowShownAndClosed_data();
+    void windowShownAndClosed();
+    void manualReadingByPointer();
+
+private:
+    QImage firstWindow;
+};
+
+void tst_Binary::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    Program program({});
+    QVERIFY(program.waitForWindow());
+    QTest::qWait(500); // let the first paint land
+    firstWindow = program.window.grab();
+    QVERIFY(!firstWindow.isNull());
+}
+
+void tst_Binary::windowShownAndClosed_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("no arguments") << QStringList();
+    QTest::newRow("unknown arguments")
+            << QStringList{"--frobnicate", "-x", "42", "卦.txt", "--", "-"};
+    QTest::newRow("Qt's own options") << QStringList{"-style", "Fusion", "-platform", "xcb"};
+}
+
+void tst_Binary::windowShownAndClosed()
+{
+    QFETCH(QStringList, arguments);
+    Program program(arguments);
+    QVERIFY(program.waitForWindow());
+    QCOMPARE(program.window.size(), QSize(501, 281));
+    QCOMPARE(program.window.title(), ProductTitle);
+    QTest::qWait(500);
+    QCOMPARE(program.window.grab(), firstWindow); // the same window
+
+    program.window.requestClose();
+    QVERIFY(program.process.waitForFinished(10000));
+    QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.process.exitCode(), 0);
+}
+
+void tst_Binary::manualReadingByPointer()
+{
+    Widget layout;
+    layout.setAttribute(Qt::WA_DontShowOnScreen);
+    layout.show();
+
+    Program program({});
+    QVERIFY(program.waitForWindow());
+    QTest::qWait(300);
+    const QString window = QString::number(program.window.windowId());
+    for (const char *name : {"radioButton_Manual", "radioButton_2", "pushButton"}) {
+        const QPoint point = clickPoint(layout, name);
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                         QString::number(point.x()), QString::number(point.y()),
+                         QStringLiteral("click"), QStringLiteral("1")}));
+        QTest::qWait(100);
+    }
+    QByteArray errors;
+    QTRY_VERIFY_WITH_TIMEOUT((errors += program.process.readAllStandardError()).contains("\"*@@@@@\""),
+                             5000);
+
+    program.window.requestClose();
+    QVERIFY(program.process.waitForFinished(10000));
+    QCOMPARE(program.process.exitCode(), 0);
+}
+
+QTEST_MAIN(tst_Binary)
+#include "tst_binary.moc"
