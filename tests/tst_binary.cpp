@@ -48,9 +48,8 @@ public:
 QPoint clickPoint(const QWidget &window, const char *name)
 {
     auto widget = window.findChild<QWidget *>(QLatin1String(name));
-    const QPoint local = qobject_cast<QRadioButton *>(widget)
-            ? QPoint(7, widget->height() / 2)
-            : widget->rect().center();
+    const QPoint local = qobject_cast<QRadioButton *>(widget) ? QPoint(7, widget->height() / 2)
+                                                              : widget->rect().center();
     return widget->mapTo(&window, local);
 }
 
@@ -128,8 +127,8 @@ void tst_Binary::manualReadingByPointer()
         QTest::qWait(100);
     }
     QByteArray errors;
-    QTRY_VERIFY_WITH_TIMEOUT((errors += program.process.readAllStandardError()).contains("\"*@@@@@\""),
-                             5000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+            (errors += program.process.readAllStandardError()).contains("\"*@@@@@\""), 5000);
 
     program.window.requestClose();
     QVERIFY(program.process.waitForFinished(10000));

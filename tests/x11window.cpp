@@ -30,7 +30,10 @@ QByteArray property(Display *display, Window window, const char *name, Atom type
 
 } // namespace
 
-X11Window::X11Window() : display(XOpenDisplay(nullptr)) { }
+X11Window::X11Window()
+    : display(XOpenDisplay(nullptr))
+{
+}
 
 X11Window::~X11Window()
 {
@@ -72,8 +75,8 @@ bool X11Window::waitForWindowOf(qint64 pid, int timeoutMs)
 
 QString X11Window::title() const
 {
-    return QString::fromUtf8(property(display, window, "_NET_WM_NAME",
-                                      XInternAtom(display, "UTF8_STRING", False)));
+    return QString::fromUtf8(
+            property(display, window, "_NET_WM_NAME", XInternAtom(display, "UTF8_STRING", False)));
 }
 
 QSize X11Window::size() const
