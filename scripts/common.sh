@@ -27,6 +27,8 @@ install_packages() {
 # What every build needs, and what its tests and screenshots use.
 BUILD_PACKAGES=(cmake make g++ qtbase5-dev qtbase5-dev-tools libx11-dev)
 DISPLAY_PACKAGES=(xvfb xauth xdotool x11-apps netpbm fonts-wqy-microhei)
+# What the tests of the Windows resources, installation and package use.
+PACKAGING_PACKAGES=(binutils-mingw-w64-i686 cpp desktop-file-utils appstream dpkg-dev file)
 
 # configure_and_build BUILD_DIR [CMAKE_ARGUMENT...]
 configure_and_build() {

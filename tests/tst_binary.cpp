@@ -21,7 +21,8 @@ class Program
 public:
     explicit Program(const QStringList &arguments)
     {
-        process.setProgram(QStringLiteral(QINGLUO_BINARY));
+        // QINGLUO_PROGRAM picks another build of the program, an installed one say.
+        process.setProgram(qEnvironmentVariable("QINGLUO_PROGRAM", QStringLiteral(QINGLUO_BINARY)));
         process.setArguments(arguments);
         process.start();
     }

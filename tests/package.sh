@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# package.sh files BUILD_DIR    install into a temporary prefix and build the
+#                               Debian package; check both
+# package.sh install BUILD_DIR TST_BINARY
+#                               install the package on this machine (CI only,
+#                               as root) and start the installed program
+set -euo pipefail
+mode=$1
+build=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+app_id=org.qingluo.Qingluo
+expected_files=(
+    bin/qingluo
+    share/applications/$app_id.desktop
+    share/metainfo/$app_id.metainfo.xml
+    share/icons/hicolor/scalable/apps/$app_id.svg
+)
+icon_sizes=(16 22 24 32 48 64 128 256)
+for size in "${icon_sizes[@]}"; do
+    expected_files+=("share/icons/hicolor/${size}x$size/apps/$app_id.png")
+done
+
+build_package() {
+    cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 \
+        || { cat "$work/cpack.log"; fail "cpack"; }
+    deb=$(ls "$work"/package/*.deb)
+}
+
+check_files() {
+    cmake --install "$build" --prefix "$work/prefix" >/dev/null
+    diff <(printf '%s\n' "${expected_files[@]}" | sort) \
+        <(cd "$work/prefix" && find . -type f -printf '%P\n' | sort) \
+        || fail "installed files differ from the expected list"
+    desktop-file-validate "$work/prefix/share/applications/$app_id.desktop" \
+        || fail "desktop-file-validate"
+    appstreamcli validate --no-net "$work/prefix/share/metainfo/$app_id.metainfo.xml" \
+        || fail "appstreamcli validate"
+    for size in "${icon_sizes[@]}"; do
+        # A PNG's width and height are the big-endian words at bytes 16 and 20.
+        read -r width height < <(od -A n -t u1 -j 16 -N 8 \
+            "$work/prefix/share/icons/hicolor/${size}x$size/apps/$app_id.png" \
+            | awk '{ print $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8 }')
+        [ "$width x $height" = "$size x $size" ] || fail "icon ${size}x$size is $width x $height"
+    done
+    echo "installed files and validators: ok"
+
+    build_package
+    diff <(printf './usr/%s\n' "${expected_files[@]}" | sort) \
+        <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort) \
+        || fail "package contents differ from the expected list"
+    depends=$(dpkg-deb -f "$deb" Depends)
+    echo "Depends: $depends"
+    for needed in libqt5widgets5 libqt5core5a libc6 fonts-wqy-microhei; do
+        [[ $depends == *"$needed"* ]] || fail "the package does not depend on $needed"
+    done
+    [ "$(dpkg-deb -f "$deb" Version)" = 3.0.0.0 ] || fail "package version"
+    echo "package contents and dependencies: ok"
+}
+
+install_and_start() {
+    local tst_binary=$1
+    if [ "${CI:-}" != true ] || [ "$(id -u)" -ne 0 ]; then
+        echo "SKIP: installs the package on this machine only in CI (CI=true, as root)"
+        exit 77
+    fi
+    build_package
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$deb" >"$work/apt.log" 2>&1 \
+        || { cat "$work/apt.log"; fail "apt-get install"; }
+    trap 'dpkg -r qingluo >/dev/null; rm -rf "$work"' EXIT
+    [ -x /usr/bin/qingluo ] || fail "/usr/bin/qingluo not installed"
+    QINGLUO_PROGRAM=/usr/bin/qingluo QT_QPA_PLATFORM=xcb \
+        xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24 -nolisten tcp" \
+        "$tst_binary" windowShownAndClosed
+}
+
+case $mode in
+files) check_files ;;
+install) install_and_start "$3" ;;
+*) fail "unknown mode $mode" ;;
+esac
