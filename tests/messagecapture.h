@@ -35,6 +35,8 @@ public:
     MessageCapture &operator=(const MessageCapture &) = delete;
 
     QVector<Message> messages;
+    int count = 0;
+    bool keepMessages = true;                       // off: only count them
     std::function<void(const Message &)> onMessage; // optional observer
 
 private:
@@ -43,7 +45,9 @@ private:
         const Message message{
                 type, QByteArray(context.category),
                 context.file != nullptr || context.line != 0 || context.function != nullptr, text};
-        current->messages.append(message);
+        ++current->count;
+        if (current->keepMessages)
+            current->messages.append(message);
         if (current->onMessage)
             current->onMessage(message);
     }

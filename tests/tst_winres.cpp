@@ -21,7 +21,11 @@ struct Resource
 class Reader
 {
 public:
-    explicit Reader(const QByteArray &bytes, int position = 0) : bytes(bytes), position(position) { }
+    explicit Reader(const QByteArray &bytes, int position = 0)
+        : bytes(bytes)
+        , position(position)
+    {
+    }
 
     bool atEnd() const { return position >= bytes.size(); }
     int offset() const { return position; }
@@ -205,7 +209,8 @@ void tst_WinRes::entriesAndLanguage()
 {
     QStringList kinds;
     for (const Resource &resource : qAsConst(resources)) {
-        kinds.append(QStringLiteral("%1:%2").arg(resource.type.toString(), resource.name.toString()));
+        kinds.append(
+                QStringLiteral("%1:%2").arg(resource.type.toString(), resource.name.toString()));
         QCOMPARE(resource.language, quint16(0x0409));
     }
     kinds.sort();
@@ -272,14 +277,22 @@ void tst_WinRes::versionStrings_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("value"); // empty: any non-empty text
-    QTest::newRow("CompanyName") << "CompanyName" << "";
-    QTest::newRow("FileDescription") << "FileDescription" << "";
-    QTest::newRow("FileVersion") << "FileVersion" << "3.0.0.0";
-    QTest::newRow("InternalName") << "InternalName" << "qingluo";
-    QTest::newRow("LegalCopyright") << "LegalCopyright" << "";
-    QTest::newRow("OriginalFilename") << "OriginalFilename" << "qingluo.exe";
-    QTest::newRow("ProductName") << "ProductName" << "青萝卦师";
-    QTest::newRow("ProductVersion") << "ProductVersion" << "3.0.0.0";
+    QTest::newRow("CompanyName") << "CompanyName"
+                                 << "";
+    QTest::newRow("FileDescription") << "FileDescription"
+                                     << "";
+    QTest::newRow("FileVersion") << "FileVersion"
+                                 << "3.0.0.0";
+    QTest::newRow("InternalName") << "InternalName"
+                                  << "qingluo";
+    QTest::newRow("LegalCopyright") << "LegalCopyright"
+                                    << "";
+    QTest::newRow("OriginalFilename") << "OriginalFilename"
+                                      << "qingluo.exe";
+    QTest::newRow("ProductName") << "ProductName"
+                                 << "青萝卦师";
+    QTest::newRow("ProductVersion") << "ProductVersion"
+                                    << "3.0.0.0";
 }
 
 void tst_WinRes::versionStrings()

@@ -41,12 +41,12 @@ QByteArray windowsIcon(const QImage &image)
     QByteArray ico;
     QDataStream out(&ico, QIODevice::WriteOnly);
     out.setByteOrder(QDataStream::LittleEndian);
-    out << quint16(0) << quint16(1) << quint16(1);                  // ICONDIR: one icon
-    out << quint8(size) << quint8(size) << quint8(0) << quint8(0)    // ICONDIRENTRY
+    out << quint16(0) << quint16(1) << quint16(1);                // ICONDIR: one icon
+    out << quint8(size) << quint8(size) << quint8(0) << quint8(0) // ICONDIRENTRY
         << quint16(1) << quint16(32) << bitmapBytes << quint32(6 + 16);
-    out << quint32(40) << qint32(size) << qint32(2 * size)           // BITMAPINFOHEADER
-        << quint16(1) << quint16(32) << quint32(0) << quint32(bitmapBytes - 40)
-        << qint32(0) << qint32(0) << quint32(0) << quint32(0);
+    out << quint32(40) << qint32(size) << qint32(2 * size) // BITMAPINFOHEADER
+        << quint16(1) << quint16(32) << quint32(0) << quint32(bitmapBytes - 40) << qint32(0)
+        << qint32(0) << quint32(0) << quint32(0);
     for (int y = size - 1; y >= 0; --y) { // colour rows, bottom up, BGRA
         for (int x = 0; x < size; ++x) {
             const QRgb pixel = image.pixel(x, y);
@@ -99,8 +99,8 @@ int main(int argc, char *argv[])
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
         render(renderer, size).save(&buffer, "PNG");
-        const QString path = hicolor.filePath(
-                QStringLiteral("%1x%1/apps/%2.png").arg(size).arg(name));
+        const QString path
+                = hicolor.filePath(QStringLiteral("%1x%1/apps/%2.png").arg(size).arg(name));
         if (!write(path, png))
             return 1;
     }
