@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# package.sh files BUILD_DIR    install into a temporary prefix and build the
+# package.sh files BUILD_DIR QT_MAJOR
+#                               install into a temporary prefix and build the
 #                               Debian package; check both
 # package.sh install BUILD_DIR TST_BINARY
 #                               install the package on this machine (CI only,
@@ -57,7 +58,9 @@ check_files() {
         || fail "package contents differ from the expected list"
     depends=$(dpkg-deb -f "$deb" Depends)
     echo "Depends: $depends"
-    for needed in libqt5widgets5 libqt5core5a libc6 fonts-wqy-microhei; do
+    local qt=libqt5widgets5
+    [ "$1" = 6 ] && qt=libqt6widgets6
+    for needed in "$qt" libc6 fonts-wqy-microhei; do
         [[ $depends == *"$needed"* ]] || fail "the package does not depend on $needed"
     done
     [ "$(dpkg-deb -f "$deb" Version)" = 3.0.0.0 ] || fail "package version"
@@ -81,7 +84,7 @@ install_and_start() {
 }
 
 case $mode in
-files) check_files ;;
+files) check_files "$3" ;;
 install) install_and_start "$3" ;;
 *) fail "unknown mode $mode" ;;
 esac
