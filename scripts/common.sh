@@ -29,6 +29,8 @@ BUILD_PACKAGES=(cmake make g++ qtbase5-dev qtbase5-dev-tools libx11-dev)
 DISPLAY_PACKAGES=(xvfb xauth xdotool x11-apps netpbm fonts-wqy-microhei)
 # What the tests of the Windows resources, installation and package use.
 PACKAGING_PACKAGES=(binutils-mingw-w64-i686 cpp desktop-file-utils appstream dpkg-dev file)
+# The check of the code's format.
+STYLE_PACKAGES=(clang-format)
 
 # configure_and_build BUILD_DIR [CMAKE_ARGUMENT...]
 configure_and_build() {

@@ -8,7 +8,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 variant=release
 cmake_arguments=(-DQINGLUO_WERROR=ON)
-packages=("${BUILD_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}" "${PACKAGING_PACKAGES[@]}")
+packages=("${BUILD_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}" "${PACKAGING_PACKAGES[@]}"
+    "${STYLE_PACKAGES[@]}")
 for argument in "$@"; do
     case $argument in
     --sanitize)

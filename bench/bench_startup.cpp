@@ -1,0 +1,99 @@
+// Start-up time and peak memory of the program, as whole processes, against
+// a baseline program that shows the same texts in one label. Both quit as
+// soon as their window is shown; both run on Qt's offscreen platform. The
+// two are started in alternation, after a few warm-up runs of each.
+//
+// Usage: bench_startup [RUNS]   (default 30, at least 20)
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+constexpr double Target = 1.10;
+constexpr int WarmUpRuns = 3;
+
+struct Run
+{
+    double milliseconds;
+    long peakKib;
+};
+
+bool runOnce(const char *program, Run &run)
+{
+    char *const arguments[] = {const_cast<char *>(program), nullptr};
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program, nullptr, nullptr, arguments, environ) != 0)
+        return false;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return false;
+    run.milliseconds
+            = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                      .count();
+    run.peakKib = usage.ru_maxrss;
+    return true;
+}
+
+template<typename T>
+T median(std::vector<T> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const int runs = argc > 1 ? std::max(20, std::atoi(argv[1])) : 30;
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    char runtimeDir[] = "/tmp/bench_startup.XXXXXX"; // Qt wants a private one
+    if (mkdtemp(runtimeDir))
+        setenv("XDG_RUNTIME_DIR", runtimeDir, 1);
+    const char *const programs[] = {QINGLUO_STARTUP_PROGRAM, QINGLUO_STARTUP_BASELINE};
+    std::vector<double> times[2];
+    std::vector<long> peaks[2];
+
+    for (int round = 0; round < WarmUpRuns + runs; ++round) {
+        for (int which = 0; which < 2; ++which) {
+            Run run{};
+            if (!runOnce(programs[which], run)) {
+                std::fprintf(stderr, "bench_startup: %s failed\n", programs[which]);
+                return 2;
+            }
+            if (round >= WarmUpRuns) {
+                times[which].push_back(run.milliseconds);
+                peaks[which].push_back(run.peakKib);
+            }
+        }
+    }
+
+    const double time[2] = {median(times[0]), median(times[1])};
+    const long peak[2] = {median(peaks[0]), median(peaks[1])};
+    const double timeRatio = time[0] / time[1];
+    const double peakRatio = double(peak[0]) / double(peak[1]);
+    std::printf("start to window shown and event loop quit, %d runs each (offscreen):\n"
+                "  program   median %7.1f ms, peak resident memory %6ld KiB\n"
+                "  baseline  median %7.1f ms, peak resident memory %6ld KiB\n"
+                "  time ratio   %.3f (target at most %.2f): %s\n"
+                "  memory ratio %.3f (target at most %.2f): %s\n",
+                runs, time[0], peak[0], time[1], peak[1], timeRatio, Target,
+                timeRatio <= Target ? "met" : "NOT MET", peakRatio, Target,
+                peakRatio <= Target ? "met" : "NOT MET");
+    rmdir(runtimeDir);
+    return timeRatio <= Target && peakRatio <= Target ? 0 : 1;
+}
