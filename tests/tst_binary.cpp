@@ -2,6 +2,7 @@
 // at and closed as a window manager would, clicked with real pointer events.
 // Runs under xvfb-run, on the xcb platform like the program it starts.
 
+#include "formnames.h"
 #include "x11window.h"
 
 #include <QProcess>
@@ -12,8 +13,6 @@
 #include "widget.h"
 
 namespace {
-
-const QString ProductTitle = QStringLiteral("青萝卦师 v3.0 BY 松石客 QQ:" QINGLUO_CONTACT_DIGITS);
 
 // The program, started with the given arguments, and its window.
 class Program
@@ -100,7 +99,7 @@ void tst_Binary::windowShownAndClosed()
     Program program(arguments);
     QVERIFY(program.waitForWindow());
     QCOMPARE(program.window.size(), QSize(501, 281));
-    QCOMPARE(program.window.title(), ProductTitle);
+    QCOMPARE(program.window.title(), FormNames::productTitle());
     QTest::qWait(500);
     QCOMPARE(program.window.grab(), firstWindow); // the same window
 

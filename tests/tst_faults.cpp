@@ -2,6 +2,7 @@
 // back or jumping ahead between readings, toss groups changed between
 // presses, presses queued faster than readings run.
 
+#include "formnames.h"
 #include "messagecapture.h"
 #include "readinivalue.h"
 #include "widget.h"
@@ -86,16 +87,13 @@ void tst_Faults::tossesChangedBetweenPresses()
 {
     Widget window;
     window.findChild<QRadioButton *>(QStringLiteral("radioButton_Manual"))->setChecked(true);
-    const char *const yinButtons[] = {"radioButton_2",  "radioButton_3", "radioButton_5",
-                                      "radioButton_11", "radioButton_9", "radioButton_7"};
-    const char *const yangButtons[] = {"radioButton_a", "radioButton_b", "radioButton_c",
-                                       "radioButton_d", "radioButton_e", "radioButton_f"};
     MessageCapture capture;
     QString expected = QStringLiteral("@@@@@@");
     for (int step = 0; step < 12; ++step) {
         const int toss = step % 6;
         const bool yin = expected.at(toss) == QLatin1Char('@');
-        window.findChild<QRadioButton *>(QLatin1String((yin ? yinButtons : yangButtons)[toss]))
+        window.findChild<QRadioButton *>(
+                      QLatin1String((yin ? FormNames::YinButtons : FormNames::YangButtons)[toss]))
                 ->setChecked(true);
         expected[toss] = QLatin1Char(yin ? '*' : '@');
         press(window);

@@ -3,6 +3,7 @@
 // the tests see every lookup and choose its answer.
 
 #include "fakelookup.h"
+#include "formnames.h"
 #include "messagecapture.h"
 #include "widget.h"
 
@@ -78,14 +79,10 @@ void tst_Slot::radioButtons_data()
     QTest::addColumn<QString>("input"); // "click", "space" or "right"
     QTest::addColumn<QStringList>("toggled");
 
-    const QStringList yinButtons{"radioButton_2",  "radioButton_3", "radioButton_5",
-                                 "radioButton_11", "radioButton_9", "radioButton_7"};
-    const QStringList yangButtons{"radioButton_a", "radioButton_b", "radioButton_c",
-                                  "radioButton_d", "radioButton_e", "radioButton_f"};
     for (int toss = 0; toss < 6; ++toss) {
         QTest::addRow("× of toss %d", toss + 1)
-                << yinButtons.at(toss) << "click"
-                << QStringList{yinButtons.at(toss), yangButtons.at(toss)};
+                << FormNames::YinButtons[toss] << "click"
+                << QStringList{FormNames::YinButtons[toss], FormNames::YangButtons[toss]};
     }
     QTest::newRow("手动起卦") << "radioButton_Manual"
                               << "click"

@@ -1,6 +1,7 @@
 // The main window as built: its form, its state at start and its readings
 // through the real lookup of the embedded hexagram file.
 
+#include "formnames.h"
 #include "messagecapture.h"
 #include "readinivalue.h"
 #include "widget.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-const QString ProductTitle = QStringLiteral("青萝卦师 v3.0 BY 松石客 QQ:" QINGLUO_CONTACT_DIGITS);
 const QString LabelText = QStringLiteral(
         "手动起卦：\n    用一枚一元人民币（硬币），随意向空中抛出，看其落地后是国徽面朝上，"
         "还是字面朝下。如果是国徽朝上，为阳爻，在纸上画○；如果是字面朝上，为阴爻，在纸上画×。"
@@ -87,11 +87,8 @@ const FormObject FormObjects[] = {
         {"label", "QLabel", "Widget", "gridLayout", 3, 0, 1, 4, NotCheckable, nullptr},
 };
 
-// The "○" and "×" buttons of the six tosses, first toss first.
-const char *const YangButtons[] = {"radioButton_a", "radioButton_b", "radioButton_c",
-                                   "radioButton_d", "radioButton_e", "radioButton_f"};
-const char *const YinButtons[] = {"radioButton_2",  "radioButton_3", "radioButton_5",
-                                  "radioButton_11", "radioButton_9", "radioButton_7"};
+using FormNames::YangButtons;
+using FormNames::YinButtons;
 
 template<typename T = QObject>
 T *child(const QWidget &window, const char *name)
@@ -329,7 +326,7 @@ void tst_Widget::textsPassThroughTranslation()
     QCOMPARE(shownText(child(window, "groupBox_2")), QStringLiteral("译第一次"));
     QCOMPARE(shownText(child(window, "label")), QStringLiteral("译") + LabelText);
     QCOMPARE(shownText(child(window, "groupBox_title")), QString());
-    QCOMPARE(window.windowTitle(), ProductTitle);
+    QCOMPARE(window.windowTitle(), FormNames::productTitle());
 }
 
 void tst_Widget::objectNameRule()
@@ -367,14 +364,14 @@ void tst_Widget::titleAndStartState()
     const qint64 before = QDateTime::currentMSecsSinceEpoch();
     Widget window;
     const qint64 after = QDateTime::currentMSecsSinceEpoch();
-    QCOMPARE(window.windowTitle(), ProductTitle);
+    QCOMPARE(window.windowTitle(), FormNames::productTitle());
     QVERIFY(WidgetInspector::hexagramKey(window).isNull());
     const qint64 start = WidgetInspector::startMsecs(window);
     QVERIFY(before <= start && start <= after);
 
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QCOMPARE(window.windowTitle(), ProductTitle);
+    QCOMPARE(window.windowTitle(), FormNames::productTitle());
     child<QRadioButton>(window, "radioButton_Manual")->setChecked(true);
     for (int press = 0; press < 3; ++press)
         child<QPushButton>(window, "pushButton")->click();
