@@ -68,6 +68,7 @@ private slots:
     void initTestCase();
     void windowShownAndClosed_data();
     void windowShownAndClosed();
+    void otherPlatformOption();
     void manualReadingByPointer();
 
 private:
@@ -107,6 +108,16 @@ void tst_Binary::windowShownAndClosed()
     QVERIFY(program.process.waitForFinished(10000));
     QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.process.exitCode(), 0);
+}
+
+void tst_Binary::otherPlatformOption()
+{
+    // "-platform offscreen" moves the window off the X server: the program
+    // runs on, without a window there.
+    Program program({QStringLiteral("-platform"), QStringLiteral("offscreen")});
+    QVERIFY(program.process.waitForStarted());
+    QVERIFY(!program.window.waitForWindowOf(program.process.processId(), 2000));
+    QCOMPARE(program.process.state(), QProcess::Running);
 }
 
 void tst_Binary::manualReadingByPointer()
