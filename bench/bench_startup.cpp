@@ -1,7 +1,9 @@
 // Start-up time and peak memory of the program, as whole processes, against
 // a baseline program that shows the same texts in one label. Both quit as
 // soon as their window is shown; both run on Qt's offscreen platform. The
-// two are started in alternation, after a few warm-up runs of each.
+// two are started in alternation, after a few warm-up runs of each, all on
+// one CPU: left to the scheduler, a run's wall time falls into one of two
+// bands some 15 ms apart, and the medians with it.
 //
 // Usage: bench_startup [RUNS]   (default 30, at least 20)
 
@@ -9,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <sched.h>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
@@ -25,9 +28,15 @@ constexpr int WarmUpRuns = 3;
 
 struct Run
 {
-    double milliseconds;
+    double milliseconds;    // wall time
+    double cpuMilliseconds; // user and system time
     long peakKib;
 };
+
+double milliseconds(const timeval &time)
+{
+    return time.tv_sec * 1000.0 + time.tv_usec / 1000.0;
+}
 
 bool runOnce(const char *program, Run &run)
 {
@@ -43,6 +52,7 @@ bool runOnce(const char *program, Run &run)
     run.milliseconds
             = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                       .count();
+    run.cpuMilliseconds = milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
     run.peakKib = usage.ru_maxrss;
     return true;
 }
@@ -64,8 +74,13 @@ int main(int argc, char *argv[])
     char runtimeDir[] = "/tmp/bench_startup.XXXXXX"; // Qt wants a private one
     if (mkdtemp(runtimeDir))
         setenv("XDG_RUNTIME_DIR", runtimeDir, 1);
+    cpu_set_t oneCpu;
+    CPU_ZERO(&oneCpu);
+    CPU_SET(0, &oneCpu);
+    sched_setaffinity(0, sizeof oneCpu, &oneCpu); // inherited by the children
+
     const char *const programs[] = {QINGLUO_STARTUP_PROGRAM, QINGLUO_STARTUP_BASELINE};
-    std::vector<double> times[2];
+    std::vector<double> times[2], cpuTimes[2];
     std::vector<long> peaks[2];
 
     for (int round = 0; round < WarmUpRuns + runs; ++round) {
@@ -77,23 +92,25 @@ int main(int argc, char *argv[])
             }
             if (round >= WarmUpRuns) {
                 times[which].push_back(run.milliseconds);
+                cpuTimes[which].push_back(run.cpuMilliseconds);
                 peaks[which].push_back(run.peakKib);
             }
         }
     }
 
     const double time[2] = {median(times[0]), median(times[1])};
+    const double cpuTime[2] = {median(cpuTimes[0]), median(cpuTimes[1])};
     const long peak[2] = {median(peaks[0]), median(peaks[1])};
     const double timeRatio = time[0] / time[1];
     const double peakRatio = double(peak[0]) / double(peak[1]);
-    std::printf("start to window shown and event loop quit, %d runs each (offscreen):\n"
-                "  program   median %7.1f ms, peak resident memory %6ld KiB\n"
-                "  baseline  median %7.1f ms, peak resident memory %6ld KiB\n"
-                "  time ratio   %.3f (target at most %.2f): %s\n"
+    std::printf("start to window shown and event loop quit, %d runs each (offscreen, one CPU):\n"
+                "  program   median %6.1f ms (CPU %6.1f ms), peak resident memory %6ld KiB\n"
+                "  baseline  median %6.1f ms (CPU %6.1f ms), peak resident memory %6ld KiB\n"
+                "  time ratio   %.3f (CPU time %.3f; target at most %.2f): %s\n"
                 "  memory ratio %.3f (target at most %.2f): %s\n",
-                runs, time[0], peak[0], time[1], peak[1], timeRatio, Target,
-                timeRatio <= Target ? "met" : "NOT MET", peakRatio, Target,
-                peakRatio <= Target ? "met" : "NOT MET");
+                runs, time[0], cpuTime[0], peak[0], time[1], cpuTime[1], peak[1], timeRatio,
+                cpuTime[0] / cpuTime[1], Target, timeRatio <= Target ? "met" : "NOT MET", peakRatio,
+                Target, peakRatio <= Target ? "met" : "NOT MET");
     rmdir(runtimeDir);
     return timeRatio <= Target && peakRatio <= Target ? 0 : 1;
 }
