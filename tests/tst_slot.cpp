@@ -15,12 +15,6 @@
 
 namespace {
 
-const char *const RadioButtons[]
-        = {"radioButton_a",        "radioButton_2",     "radioButton_b", "radioButton_3",
-           "radioButton_c",        "radioButton_5",     "radioButton_d", "radioButton_11",
-           "radioButton_e",        "radioButton_9",     "radioButton_f", "radioButton_7",
-           "radioButton_computer", "radioButton_Manual"};
-
 QRadioButton *radio(Widget &window, const QString &name)
 {
     return window.findChild<QRadioButton *>(name);
@@ -29,9 +23,10 @@ QRadioButton *radio(Widget &window, const QString &name)
 QSet<QString> checkedRadios(Widget &window)
 {
     QSet<QString> checked;
-    for (const char *name : RadioButtons) {
-        if (radio(window, QLatin1String(name))->isChecked())
-            checked.insert(QLatin1String(name));
+    const QList<QRadioButton *> radios = window.findChildren<QRadioButton *>();
+    for (const QRadioButton *button : radios) {
+        if (button->isChecked())
+            checked.insert(button->objectName());
     }
     return checked;
 }
