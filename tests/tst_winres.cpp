@@ -1,5 +1,7 @@
-// The Windows executable's resources: the resource script is compiled with
-// the MinGW resource compiler and the compiled .res file is read back.
+// The Windows executable's resources. Built for Linux, the test compiles the
+// resource script with the MinGW resource compiler and reads the .res file
+// back; built for Windows, it reads the executable itself: its headers, the
+// DLLs it imports and the resources linked into it.
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -152,6 +154,129 @@ quint32 dwordAt(const QByteArray &bytes, int offset)
     return qFromLittleEndian<quint32>(bytes.constData() + offset);
 }
 
+#ifdef QINGLUO_EXE
+// A PE image, read from the file: headers, sections, imports and resources.
+class PeImage
+{
+public:
+    explicit PeImage(const QByteArray &bytes)
+        : bytes(bytes)
+    {
+        if (bytes.size() < 0x40 || !bytes.startsWith("MZ"))
+            return;
+        pe = int(dwordAt(bytes, 0x3C));
+        if (bytes.mid(pe, 4) != QByteArray("PE\0\0", 4))
+            return;
+        Reader header(bytes, pe + 4);
+        machine = header.word();
+        const quint16 sectionCount = header.word();
+        header.skip(12);
+        const quint16 optionalSize = header.word();
+        const int optional = pe + 24;
+        magic = qFromLittleEndian<quint16>(bytes.constData() + optional);
+        subsystem = qFromLittleEndian<quint16>(bytes.constData() + optional + 68);
+        importRva = dwordAt(bytes, optional + 96 + 8);
+        resourceRva = dwordAt(bytes, optional + 96 + 16);
+        Reader sections(bytes, optional + optionalSize);
+        for (int i = 0; i < sectionCount; ++i) {
+            sections.skip(8);
+            const quint32 virtualSize = sections.dword();
+            const quint32 address = sections.dword();
+            const quint32 rawSize = sections.dword();
+            const quint32 rawOffset = sections.dword();
+            sections.skip(16);
+            this->sections.append({address, qMax(virtualSize, rawSize), rawOffset});
+        }
+    }
+
+    bool isValid() const { return pe > 0 && !sections.isEmpty(); }
+
+    // The file offset of a relative virtual address, or -1.
+    int offsetOf(quint32 rva) const
+    {
+        for (const Section &section : sections) {
+            if (rva >= section.address && rva < section.address + section.size)
+                return int(rva - section.address + section.rawOffset);
+        }
+        return -1;
+    }
+
+    QStringList importedDlls() const
+    {
+        QStringList dlls;
+        for (int entry = offsetOf(importRva); entry >= 0; entry += 20) {
+            const quint32 name = dwordAt(bytes, entry + 12);
+            if (name == 0)
+                break;
+            dlls.append(QString::fromLatin1(bytes.constData() + offsetOf(name)));
+        }
+        return dlls;
+    }
+
+    // The resource tree flattened to entries: type, name, language.
+    QVector<Resource> resources() const
+    {
+        QVector<Resource> result;
+        const int root = offsetOf(resourceRva);
+        if (root < 0)
+            return result;
+        for (const auto &type : directory(root, root)) {
+            for (const auto &name : directory(root, type.second)) {
+                for (const auto &language : directory(root, name.second)) {
+                    const quint32 rva = dwordAt(bytes, language.second);
+                    const quint32 size = dwordAt(bytes, language.second + 4);
+                    result.append({type.first, name.first, quint16(language.first.toInt()),
+                                   bytes.mid(offsetOf(rva), int(size))});
+                }
+            }
+        }
+        return result;
+    }
+
+    quint16 machine = 0;
+    quint16 magic = 0;
+    quint16 subsystem = 0;
+
+private:
+    struct Section
+    {
+        quint32 address;
+        quint32 size;
+        quint32 rawOffset;
+    };
+
+    // The entries of a resource directory: their ids or names, and the file
+    // offsets of their subdirectories or data entries.
+    QVector<QPair<QVariant, int>> directory(int root, int offset) const
+    {
+        QVector<QPair<QVariant, int>> entries;
+        Reader reader(bytes, offset + 12);
+        const int count = reader.word() + reader.word();
+        for (int i = 0; i < count; ++i) {
+            const quint32 name = reader.dword();
+            const quint32 target = reader.dword();
+            QVariant key = int(name);
+            if (name & 0x80000000) {
+                Reader text(bytes, root + int(name & 0x7FFFFFFF));
+                const int length = text.word();
+                QString string;
+                for (int c = 0; c < length; ++c)
+                    string.append(QChar(text.word()));
+                key = string;
+            }
+            entries.append({key, root + int(target & 0x7FFFFFFF)});
+        }
+        return entries;
+    }
+
+    QByteArray bytes;
+    int pe = 0;
+    quint32 importRva = 0;
+    quint32 resourceRva = 0;
+    QVector<Section> sections;
+};
+#endif
+
 } // namespace
 
 class tst_WinRes : public QObject
@@ -167,6 +292,10 @@ private slots:
     void versionStrings_data();
     void versionStrings();
     void translation();
+#ifdef QINGLUO_EXE
+    void executable();
+    void importsOnlyWindows();
+#endif
 
 private:
     const Resource *find(int type) const;
@@ -175,6 +304,45 @@ private:
     VersionBlock version;
 };
 
+#ifdef QINGLUO_EXE
+void tst_WinRes::initTestCase()
+{
+    QFile file(QStringLiteral(QINGLUO_EXE));
+    QVERIFY2(file.open(QIODevice::ReadOnly), QINGLUO_EXE);
+    const PeImage image(file.readAll());
+    QVERIFY(image.isValid());
+    resources = image.resources();
+    QVERIFY(find(RtVersion));
+    version = readVersionBlock(find(RtVersion)->data, 0);
+}
+
+void tst_WinRes::executable()
+{
+    QFile file(QStringLiteral(QINGLUO_EXE));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const PeImage image(file.readAll());
+    QCOMPARE(image.machine, quint16(0x014C)); // i386
+    QCOMPARE(image.magic, quint16(0x010B));   // PE32, not PE32+
+    QCOMPARE(image.subsystem, quint16(2));    // the Windows GUI, no console
+}
+
+void tst_WinRes::importsOnlyWindows()
+{
+    // One self-contained file: no Qt and no MinGW runtime DLLs beside it.
+    const QStringList windowsDlls{"advapi32.dll", "comdlg32.dll", "dwmapi.dll",   "gdi32.dll",
+                                  "imm32.dll",    "kernel32.dll", "msvcrt.dll",   "mpr.dll",
+                                  "netapi32.dll", "ole32.dll",    "oleaut32.dll", "shell32.dll",
+                                  "shlwapi.dll",  "user32.dll",   "userenv.dll",  "uxtheme.dll",
+                                  "version.dll",  "winmm.dll",    "ws2_32.dll",   "wtsapi32.dll"};
+    QFile file(QStringLiteral(QINGLUO_EXE));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList dlls = PeImage(file.readAll()).importedDlls();
+    qInfo("imports: %s", qPrintable(dlls.join(QLatin1Char(' '))));
+    QVERIFY(dlls.contains(QStringLiteral("KERNEL32.dll"), Qt::CaseInsensitive));
+    for (const QString &dll : dlls)
+        QVERIFY2(windowsDlls.contains(dll.toLower()), qPrintable(dll));
+}
+#else
 void tst_WinRes::initTestCase()
 {
     QTemporaryDir dir;
@@ -195,6 +363,7 @@ void tst_WinRes::initTestCase()
     QVERIFY(find(RtVersion));
     version = readVersionBlock(find(RtVersion)->data, 0);
 }
+#endif
 
 const Resource *tst_WinRes::find(int type) const
 {

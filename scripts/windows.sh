@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Builds, tests and packages the 32-bit Windows program on Debian:
+#  - installs what is missing (MinGW-w64, NSIS, Wine, Xvfb, a Chinese font);
+#  - builds a static Qt for Windows from Debian's qtbase source, once, and
+#    keeps it in a cache outside the clone (QINGLUO_CACHE, by default
+#    ~/.cache/qingluo), keyed by the source version and the configure options;
+#  - cross-builds the program and its tests with cmake/mingw-w64-i686.cmake;
+#  - runs the tests under Wine on a virtual X server, the installer's among them;
+#  - leaves qingluo.exe, the portable zip, the installer and a screenshot of
+#    the window after a reading in build/windows/dist.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+source "$ROOT/scripts/windows/packages.sh"
+source "$ROOT/scripts/windows/qt.sh"
+source "$ROOT/scripts/windows/wineprefix.sh"
+
+QINGLUO_CACHE=${QINGLUO_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/qingluo}
+BUILD_DIR=${BUILD_DIR:-$ROOT/build/windows}
+DIST_DIR=$BUILD_DIR/dist
+mkdir -p "$QINGLUO_CACHE"
+
+install_windows_build_packages
+build_windows_qt
+install_wine
+
+configure_and_build "$BUILD_DIR" \
+    -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-i686.cmake" \
+    -DCMAKE_PREFIX_PATH="$QT_WIN32_PREFIX" \
+    -DQINGLUO_WERROR=ON -DQINGLUO_BUILD_BENCH=OFF
+
+export WINEPREFIX=$BUILD_DIR/wine
+make_wine_prefix "$WINEPREFIX"
+trap 'wineserver --kill 2>/dev/null || true' EXIT
+
+mkdir -p "$DIST_DIR"
+echo "== Running the tests under Wine (windows)"
+# One test at a time: the tests of the program read its window back from
+# the screen.
+QINGLUO_SCREENSHOT=$DIST_DIR/screenshot-windows.png \
+    xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24 -nolisten tcp" \
+    ctest --test-dir "$BUILD_DIR" --output-on-failure
+
+cp "$BUILD_DIR/app/qingluo.exe" "$BUILD_DIR"/qingluo-*-win32.zip \
+    "$BUILD_DIR"/qingluo-*-win32-setup.exe "$DIST_DIR/"
+echo "== The Windows program, its portable zip and its installer are in $DIST_DIR:"
+ls -l "$DIST_DIR"

@@ -1,0 +1,116 @@
+# The Debian packages of the Windows path: the MinGW cross compilers, Wine
+# with qemu's i386 user emulator under it, NSIS and the tools of the tests.
+# Source it from windows.sh.
+
+WINDOWS_SOURCES=/etc/apt/sources.list.d/qingluo-windows.sources
+
+# Debian's qtbase source (deb-src) and bookworm-backports (for qemu 10, which
+# runs Wine where bookworm's qemu 7.2 does not).
+add_windows_sources() {
+    [ -f "$WINDOWS_SOURCES" ] && return 0
+    echo "== Adding deb-src and bookworm-backports in $WINDOWS_SOURCES"
+    as_root tee "$WINDOWS_SOURCES" >/dev/null <<'SOURCES'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+
+Types: deb
+URIs: http://deb.debian.org/debian
+Suites: bookworm-backports
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SOURCES
+    as_root apt-get update -q
+}
+
+install_backports() {
+    local missing=() package
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null | grep -q '^install ok installed$' \
+            || missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "== Installing ${missing[*]} from bookworm-backports"
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q -t bookworm-backports "${missing[@]}"
+}
+
+# The posix-threads variants of the MinGW compilers: Qt needs std::thread.
+select_posix_mingw() {
+    local tool
+    for tool in gcc g++; do
+        as_root update-alternatives --set "i686-w64-mingw32-$tool" \
+            "/usr/bin/i686-w64-mingw32-$tool-posix" >/dev/null
+    done
+}
+
+# 32-bit x86 code runs natively on most kernels; where it does not, qemu's
+# i386 user emulator (bookworm's 7.2 cannot run Wine, the backport can) is
+# registered for it through binfmt_misc, before the i386 packages whose
+# scripts run 32-bit programs are installed.
+I386_BINFMT=':qemu-i386:M::\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00:\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff:/usr/bin/qemu-i386-static:F'
+
+register_i386_emulator() {
+    if runs_i386_natively; then
+        return 0
+    fi
+    echo "== This kernel runs no 32-bit x86 code: registering qemu-i386"
+    install_backports qemu-user-static
+    if [ ! -e /proc/sys/fs/binfmt_misc/register ]; then
+        as_root mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc
+    fi
+    if [ ! -e /proc/sys/fs/binfmt_misc/qemu-i386 ]; then
+        printf '%s' "$I386_BINFMT" | as_root tee /proc/sys/fs/binfmt_misc/register >/dev/null
+    fi
+    runs_i386_natively || {
+        echo "error: 32-bit programs do not run, even with qemu-i386 registered" >&2
+        return 1
+    }
+}
+
+# Whether a static 32-bit program (the smallest possible ELF) runs here, by
+# itself or through a registered emulator.
+runs_i386_natively() {
+    local probe
+    probe=$(mktemp)
+    # A 32-bit ELF whose code is: mov eax, 1; xor ebx, ebx; int 0x80 (exit 0).
+    printf '%b' \
+        '\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00' \
+        '\x02\x00\x03\x00\x01\x00\x00\x00\x54\x80\x04\x08\x34\x00\x00\x00' \
+        '\x00\x00\x00\x00\x00\x00\x00\x00\x34\x00\x20\x00\x01\x00\x00\x00' \
+        '\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x80\x04\x08' \
+        '\x00\x80\x04\x08\x60\x00\x00\x00\x60\x00\x00\x00\x05\x00\x00\x00' \
+        '\x00\x10\x00\x00\xb8\x01\x00\x00\x00\x31\xdb\xcd\x80' >"$probe"
+    chmod +x "$probe"
+    local status=0
+    "$probe" 2>/dev/null || status=$?
+    rm -f "$probe"
+    [ "$status" -eq 0 ]
+}
+
+# The compilers and tools that build Qt and the program for Windows.
+install_windows_build_packages() {
+    add_windows_sources
+    install_packages dpkg-dev g++-mingw-w64-i686-posix binutils-mingw-w64-i686 \
+        mingw-w64-i686-dev cmake make perl nsis
+    select_posix_mingw
+}
+
+# Wine for 32-bit Windows programs, on a virtual X server, with a Chinese font.
+install_wine() {
+    if ! dpkg --print-foreign-architectures | grep -qx i386; then
+        as_root dpkg --add-architecture i386
+        as_root apt-get update -q
+    fi
+    register_i386_emulator
+    local missing=() package
+    for package in wine wine32:i386 xvfb xauth fonts-wqy-microhei; do
+        dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null | grep -q '^install ok installed$' \
+            || missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "== Installing ${missing[*]}"
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
+        "${missing[@]}"
+}

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# wine-run.sh PROGRAM.exe [ARGUMENT...]: runs a Windows program under Wine in
+# the Wine prefix that scripts/windows.sh prepared (WINEPREFIX), and exits
+# with its exit code. The cross build's ctest runs every test through it.
+set -euo pipefail
+if [ ! -f "${WINEPREFIX:-}/system.reg" ]; then
+    echo "wine-run.sh: WINEPREFIX names no prepared Wine prefix; run scripts/windows.sh" >&2
+    exit 2
+fi
+export WINEDEBUG=${WINEDEBUG:--all}
+# No Mono or Gecko: the programs need neither.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+# Where qemu runs the 32-bit code: a processor without AVX2, whose
+# instructions in Qt's drawing code it does not emulate.
+export QEMU_CPU=${QEMU_CPU:-Nehalem}
+exec wine "$@"

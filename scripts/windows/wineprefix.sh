@@ -1,0 +1,57 @@
+# The 32-bit Wine prefix the Windows tests run in, with Chinese fonts.
+# Source it from windows.sh.
+
+# The fonts Windows programs ask for by name, and the fonts Wine links
+# behind the user interface fonts for the characters they lack: all become
+# the Chinese font of the Debian package fonts-wqy-microhei.
+CHINESE_FONT="WenQuanYi Micro Hei"
+CHINESE_FONT_FILE=wqy-microhei.ttc
+REPLACED_FONTS=("Microsoft YaHei" "Microsoft YaHei UI" "微软雅黑" "SimSun" "NSimSun" "宋体"
+    "新宋体" "SimHei" "黑体" "KaiTi" "楷体" "FangSong" "仿宋")
+LINKED_FONTS=("Tahoma" "MS Shell Dlg" "MS Shell Dlg 2" "Segoe UI" "Microsoft Sans Serif")
+
+# A REG_MULTI_SZ value as a .reg file writes it: hex(7) of its UTF-16LE text.
+multi_string_hex() {
+    printf '%s\0\0' "$1" | iconv -f UTF-8 -t UTF-16LE | od -An -v -tx1 \
+        | tr -s ' \n' ' ' | sed 's/^ //; s/ $//; s/ /,/g'
+}
+
+# The registry file, as Windows' regedit reads it: UTF-16LE with a BOM.
+write_font_registry() {
+    local file=$1 name
+    {
+        printf 'Windows Registry Editor Version 5.00\r\n\r\n'
+        printf '[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
+        for name in "${REPLACED_FONTS[@]}"; do
+            printf '"%s"="%s"\r\n' "$name" "$CHINESE_FONT"
+        done
+        printf '\r\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontLink\\SystemLink]\r\n'
+        local link
+        link=$(multi_string_hex "$CHINESE_FONT_FILE,$CHINESE_FONT")
+        for name in "${LINKED_FONTS[@]}"; do
+            printf '"%s"=hex(7):%s\r\n' "$name" "$link"
+        done
+    } | iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe'; cat; } >"$file"
+}
+
+# make_wine_prefix DIR: a fresh 32-bit prefix in DIR, unless DIR holds one.
+make_wine_prefix() {
+    local prefix=$1
+    [ -f "$prefix/.qingluo-prefix" ] && return 0
+    echo "== Preparing a 32-bit Wine prefix in $prefix"
+    rm -rf "$prefix"
+    mkdir -p "$(dirname "$prefix")"
+    local registry
+    registry=$(mktemp --suffix=.reg)
+    write_font_registry "$registry"
+    (
+        export WINEPREFIX=$prefix WINEARCH=win32 WINEDEBUG=-all
+        export WINEDLLOVERRIDES="mscoree,mshtml=" QEMU_CPU=Nehalem
+        wineboot --init
+        wineserver --wait
+        wine regedit /S "$registry"
+        wineserver --wait
+    )
+    rm -f "$registry"
+    touch "$prefix/.qingluo-prefix"
+}

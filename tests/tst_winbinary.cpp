@@ -1,0 +1,170 @@
+// The real Windows program, started as a user starts it, looked at through
+// the Win32 API, clicked and closed. Runs under Wine on an X server, or on
+// Windows itself.
+
+#include "formnames.h"
+#include "win32window.h"
+
+#include <QProcess>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include "widget.h"
+
+namespace {
+
+// The program, started with the given arguments, and its window.
+class Program
+{
+public:
+    explicit Program(const QStringList &arguments)
+    {
+        // QINGLUO_PROGRAM picks another copy of the program, an installed one say.
+        process.setProgram(qEnvironmentVariable("QINGLUO_PROGRAM", QStringLiteral(QINGLUO_BINARY)));
+        process.setArguments(arguments);
+        // A GUI program's debug output goes to the debugger unless this is set.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
+        process.setProcessEnvironment(environment);
+        process.start();
+    }
+    ~Program()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+    bool waitForWindow()
+    {
+        return process.waitForStarted() && window.waitForWindowOf(process.processId(), 60000);
+    }
+    bool closeAndWait()
+    {
+        window.requestClose();
+        return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit;
+    }
+    // Waits for a debug line of the program that matches the pattern.
+    bool waitForLine(const QRegularExpression &pattern)
+    {
+        for (int i = 0; i < 100; ++i) {
+            output += process.readAllStandardError();
+            const QStringList lines
+                    = QString::fromUtf8(output).split(QRegularExpression(QStringLiteral("\r?\n")));
+            for (const QString &line : lines) {
+                if (pattern.match(line).hasMatch())
+                    return true;
+            }
+            process.waitForReadyRead(100);
+        }
+        return false;
+    }
+
+    QProcess process;
+    Win32Window window;
+    QByteArray output;
+};
+
+// Where a user clicks: the indicator of a radio button, the middle of a
+// push button. Measured on the program's own window, laid out in this
+// process with the same style and fonts.
+QPoint clickPoint(const QWidget &window, const char *name)
+{
+    auto widget = window.findChild<QWidget *>(QLatin1String(name));
+    const QPoint local = qobject_cast<QRadioButton *>(widget) ? QPoint(7, widget->height() / 2)
+                                                              : widget->rect().center();
+    return widget->mapTo(&window, local);
+}
+
+} // namespace
+
+class tst_WinBinary : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void windowShownAndClosed_data();
+    void windowShownAndClosed();
+    void reading_data();
+    void reading();
+
+private:
+    Widget layout;
+    QImage firstWindow;
+};
+
+void tst_WinBinary::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("windows"));
+    layout.setAttribute(Qt::WA_DontShowOnScreen);
+    layout.show();
+
+    Program program({});
+    QVERIFY(program.waitForWindow());
+    QTest::qWait(1000); // let the first paint land
+    firstWindow = program.window.grab();
+    QVERIFY(!firstWindow.isNull());
+    QVERIFY(program.closeAndWait());
+}
+
+void tst_WinBinary::windowShownAndClosed_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("no arguments") << QStringList();
+    QTest::newRow("unknown arguments")
+            << QStringList{"--frobnicate", "-x", "42", "卦.txt", "青萝", "--", "-"};
+}
+
+void tst_WinBinary::windowShownAndClosed()
+{
+    QFETCH(QStringList, arguments);
+    Program program(arguments);
+    QVERIFY(program.waitForWindow());
+    QCOMPARE(program.window.clientSize(), QSize(501, 281));
+    QCOMPARE(program.window.title(), FormNames::productTitle());
+    QTest::qWait(1000);
+    QCOMPARE(program.window.grab(), firstWindow); // the same window
+
+    QVERIFY(program.closeAndWait());
+    QCOMPARE(program.process.exitCode(), 0);
+}
+
+void tst_WinBinary::reading_data()
+{
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("by computer") << QStringList{"pushButton"} << "[@*]{6}";
+    QTest::newRow("by hand, yin in the first toss")
+            << QStringList{"radioButton_Manual", "radioButton_2", "pushButton"} << "\\*@@@@@";
+}
+
+void tst_WinBinary::reading()
+{
+    QFETCH(QStringList, clicks);
+    QFETCH(QString, key);
+    Program program({});
+    QVERIFY(program.waitForWindow());
+    QTest::qWait(1000);
+    for (const QString &name : qAsConst(clicks)) {
+        program.window.click(clickPoint(layout, qPrintable(name)));
+        QTest::qWait(300);
+    }
+    const QRegularExpression line(QStringLiteral("^\"%1\"$").arg(key));
+    QVERIFY2(program.waitForLine(line), program.output.constData());
+
+    // QINGLUO_SCREENSHOT names a PNG file for a picture of the window after
+    // the reading.
+    const QString screenshot = qEnvironmentVariable("QINGLUO_SCREENSHOT");
+    if (!screenshot.isEmpty()
+        && QTest::currentDataTag() == QLatin1String("by hand, yin in the first toss")) {
+        QTest::qWait(1000);
+        QVERIFY(program.window.grab().save(screenshot));
+    }
+    QVERIFY(program.closeAndWait());
+    QCOMPARE(program.process.exitCode(), 0);
+}
+
+QTEST_MAIN(tst_WinBinary)
+#include "tst_winbinary.moc"
