@@ -100,6 +100,21 @@ QString shortName(int row, const QString &nameLine)
     return rest;
 }
 
+// The seven-character lines of a row's verse and judgement.
+QStringList sevenCharacterLines(const QStringList &fields)
+{
+    QStringList lines;
+    for (int field = 2; field <= 3; ++field) {
+        const QStringList parts
+                = fields.at(field).mid(2).split(QRegularExpression(QStringLiteral("[，。]")));
+        for (const QString &part : parts) {
+            if (part.size() == 7)
+                lines.append(part);
+        }
+    }
+    return lines;
+}
+
 } // namespace
 
 class tst_HexagramFile : public QObject
@@ -115,6 +130,8 @@ private slots:
     void givenRows();
     void counts();
     void noPhraseSharedBetweenRows();
+    void versesVaryTheirRhymes();
+    void verdictsVaryTheirOpenings();
 
 private:
     QVector<HexagramFile::Entry> entries;
@@ -308,6 +325,51 @@ void tst_HexagramFile::noPhraseSharedBetweenRows()
             firstRow.insert(phrase, row);
         }
     }
+}
+
+void tst_HexagramFile::versesVaryTheirRhymes()
+{
+    // A line's last three characters carry its rhyme and its sense; two rows
+    // closing lines alike read as one formula, as "福自生" and "利自丰" did.
+    QHash<QString, int> firstRow;
+    int selfFormula = 0;
+    for (int row = 1; row <= 64; ++row) {
+        for (const QString &line : sevenCharacterLines(fieldsOf(entries.at(row - 1)))) {
+            const QString ending = line.right(3);
+            const int other = firstRow.value(ending, row);
+            QVERIFY2(other == row,
+                     qPrintable(QStringLiteral("%1 in rows %2 and %3")
+                                        .arg(ending)
+                                        .arg(other)
+                                        .arg(row)));
+            firstRow.insert(ending, row);
+            if (line.at(5) == QChar(0x81EA)) // 自
+                ++selfFormula;
+        }
+    }
+    QVERIFY2(selfFormula <= 3,
+             qPrintable(QStringLiteral("%1 lines end in \"…自…\"").arg(selfFormula)));
+}
+
+void tst_HexagramFile::verdictsVaryTheirOpenings()
+{
+    // The four-character verdicts of the judgements speak of marriage,
+    // travel, lawsuits, illness and the like, each row of what suits it: no
+    // opening such as "婚姻" or "行人" stands in more than a handful of rows.
+    QHash<QString, QSet<int>> rowsByOpening;
+    for (int row = 1; row <= 64; ++row) {
+        const QString judgement = fieldsOf(entries.at(row - 1)).at(3).mid(2);
+        const QStringList parts = judgement.split(QRegularExpression(QStringLiteral("[，。]")));
+        for (const QString &part : parts) {
+            if (part.size() == 4)
+                rowsByOpening[part.left(2)].insert(row);
+        }
+    }
+    for (auto it = rowsByOpening.cbegin(); it != rowsByOpening.cend(); ++it)
+        QVERIFY2(it.value().size() <= 8,
+                 qPrintable(QStringLiteral("%1 opens verdicts in %2 rows")
+                                    .arg(it.key())
+                                    .arg(it.value().size())));
 }
 
 QTEST_GUILESS_MAIN(tst_HexagramFile)
