@@ -3,8 +3,10 @@
 // Windows itself.
 
 #include "formnames.h"
+#include "highdpi.h"
 #include "win32window.h"
 
+#include <QApplication>
 #include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -66,15 +68,21 @@ public:
     QByteArray output;
 };
 
-// Where a user clicks: the indicator of a radio button, the middle of a
-// push button. Measured on the program's own window, laid out in this
-// process with the same style and fonts.
-QPoint clickPoint(const QWidget &window, const char *name)
+// Where a user clicks, in device pixels: the indicator of a radio button,
+// the middle of a push button. Measured on the program's own window, laid
+// out in this process with the same style, fonts and scale.
+QPoint clickPoint(const QWidget &window, const QString &name)
 {
-    auto widget = window.findChild<QWidget *>(QLatin1String(name));
+    auto widget = window.findChild<QWidget *>(name);
     const QPoint local = qobject_cast<QRadioButton *>(widget) ? QPoint(7, widget->height() / 2)
                                                               : widget->rect().center();
-    return widget->mapTo(&window, local);
+    return widget->mapTo(&window, local) * window.devicePixelRatioF();
+}
+
+// The window's 501 x 281 device-independent pixels at the display's scale.
+QSize expectedClientSize()
+{
+    return QSize(501, 281) * (Win32Window::systemDpi() / 96.0);
 }
 
 } // namespace
@@ -122,7 +130,7 @@ void tst_WinBinary::windowShownAndClosed()
     QFETCH(QStringList, arguments);
     Program program(arguments);
     QVERIFY(program.waitForWindow());
-    QCOMPARE(program.window.clientSize(), QSize(501, 281));
+    QCOMPARE(program.window.clientSize(), expectedClientSize());
     QCOMPARE(program.window.title(), FormNames::productTitle());
     QTest::qWait(1000);
     QCOMPARE(program.window.grab(), firstWindow); // the same window
@@ -148,7 +156,7 @@ void tst_WinBinary::reading()
     QVERIFY(program.waitForWindow());
     QTest::qWait(1000);
     for (const QString &name : qAsConst(clicks)) {
-        program.window.click(clickPoint(layout, qPrintable(name)));
+        program.window.click(clickPoint(layout, name));
         QTest::qWait(300);
     }
     const QRegularExpression line(QStringLiteral("^\"%1\"$").arg(key));
@@ -166,5 +174,11 @@ void tst_WinBinary::reading()
     QCOMPARE(program.process.exitCode(), 0);
 }
 
-QTEST_MAIN(tst_WinBinary)
+int main(int argc, char *argv[])
+{
+    setUpHighDpiScaling(); // as the program does, so that the layout matches
+    QApplication application(argc, argv);
+    tst_WinBinary test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_winbinary.moc"

@@ -1,9 +1,6 @@
 #include "win32window.h"
 
 #include <QElapsedTimer>
-#include <QGuiApplication>
-#include <QPixmap>
-#include <QScreen>
 #include <QThread>
 
 #include <iterator>
@@ -71,9 +68,37 @@ QImage Win32Window::grab() const
     POINT origin{0, 0};
     ClientToScreen(window, &origin);
     const QSize size = clientSize();
-    return QGuiApplication::primaryScreen()
-            ->grabWindow(0, origin.x, origin.y, size.width(), size.height())
-            .toImage();
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = size.width();
+    info.bmiHeader.biHeight = -size.height(); // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    void *bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, size.width(), size.height(), screen, origin.x, origin.y, SRCCOPY);
+    GdiFlush();
+    const QImage image = QImage(static_cast<const uchar *>(bits), size.width(), size.height(),
+                                size.width() * 4, QImage::Format_RGB32)
+                                 .copy();
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return image;
+}
+
+int Win32Window::systemDpi()
+{
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    return dpi;
 }
 
 void Win32Window::click(const QPoint &point) const

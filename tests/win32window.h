@@ -18,10 +18,13 @@ public:
     QSize clientSize() const;
     // The client area, read back from the screen.
     QImage grab() const;
-    // A left click at a point of the client area.
+    // A left click at a point of the client area, in device pixels.
     void click(const QPoint &point) const;
     // Sends WM_CLOSE, as the close button of a title bar does.
     void requestClose() const;
+
+    // The display's logical DPI: 96 at a scale of 100 %.
+    static int systemDpi();
 
 private:
     HWND__ *window = nullptr;

@@ -34,20 +34,25 @@ build_windows_qt() {
         return 0
     fi
     echo "== Building Windows Qt $version (once; about 30 minutes) into $QT_WIN32_PREFIX"
-    rm -rf "$QT_WIN32_PREFIX"
+    rm -rf "$QT_WIN32_PREFIX" "$QINGLUO_CACHE"/qt-build.*
     work=$(mktemp -d "$QINGLUO_CACHE/qt-build.XXXXXX")
     (
         set -euo pipefail
+        trap 'echo "error: the Windows Qt build failed; its files are in $work" >&2' ERR
         cd "$work"
         apt-get source --download-only -q "$QT_SOURCE_PACKAGE=$version" >/dev/null
         dpkg-source --no-check -x ./*.dsc source >/dev/null
         mkdir build
         cd build
-        ../source/configure -prefix "$QT_WIN32_PREFIX" "${QT_CONFIGURE_OPTIONS[@]}" >configure.log 2>&1 \
+        MAKEFLAGS=-j$(nproc) ../source/configure -prefix "$QT_WIN32_PREFIX" \
+            "${QT_CONFIGURE_OPTIONS[@]}" >configure.log 2>&1 \
             || { tail -n 40 configure.log >&2; exit 1; }
         make -j"$(nproc)" >make.log 2>&1 || { tail -n 60 make.log >&2; exit 1; }
         make install >install.log 2>&1 || { tail -n 40 install.log >&2; exit 1; }
     )
     rm -rf "$work"
     printf '%s\n' "$version" "${QT_CONFIGURE_OPTIONS[@]}" >"$QT_WIN32_PREFIX/.complete"
+    # Builds under other keys are stale now.
+    find "$QINGLUO_CACHE" -mindepth 1 -maxdepth 1 -name 'qt-*-win32-*' \
+        ! -path "$QT_WIN32_PREFIX" -exec rm -rf {} +
 }

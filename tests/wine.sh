@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Tests of the Windows program that change the Wine prefix, each in a copy of
+# the prepared one (WINEPREFIX):
+#   wine.sh installer SETUP.exe TST_WINBINARY.exe
+#     A silent install puts the program, its Start-menu shortcut and its
+#     entry in the list of installed programs in place; the installed
+#     program starts and shows its window; a silent uninstall leaves none of
+#     them behind.
+#   wine.sh dpi DPI TST_WINBINARY.exe
+#     The program at the display scale DPI / 96 (Wine's LogPixels): the same
+#     window, scaled, read and clicked as at 100 %.
+set -euo pipefail
+wine_run=$(cd "$(dirname "${BASH_SOURCE[0]}")/../scripts/windows" && pwd)/wine-run.sh
+
+work=$(mktemp -d)
+cp -a "${WINEPREFIX:?}" "$work/prefix"
+export WINEPREFIX=$work/prefix
+cleanup() {
+    wineserver --kill 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+passes=0
+failures=0
+
+check() { # check DESCRIPTION COMMAND...
+    local description=$1
+    shift
+    if "$@"; then
+        echo "PASS   : $description"
+        passes=$((passes + 1))
+    else
+        echo "FAIL!  : $description"
+        failures=$((failures + 1))
+    fi
+}
+
+equals() { [ "$1" = "$2" ]; }
+absent() { [ ! -e "$1" ]; }
+
+# The value of a registry entry, as reg.exe prints it.
+registry_value() { # registry_value KEY NAME
+    "$wine_run" reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' \
+        | awk -v name="$2" '$1 == name { sub(/^[^\t ]+[\t ]+REG_[A-Z_]+[\t ]+/, ""); print }'
+}
+
+no_key() { ! "$wine_run" reg query "$1" >/dev/null 2>&1; }
+
+dpi() {
+    local dpi=$1 checker=$2
+    "$wine_run" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null
+    wineserver --wait
+    check "the window at $dpi DPI" env -u QINGLUO_SCREENSHOT \
+        "$wine_run" "$checker" windowShownAndClosed reading
+}
+
+installer() {
+    local setup=$1 checker=$2
+    local product=青萝卦师 install_dir shortcut key
+    install_dir="$WINEPREFIX/drive_c/Program Files/$product"
+    shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/$product.lnk"
+    key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Qingluo'
+    check "nothing installed before" absent "$install_dir"
+    "$wine_run" "$setup" /S
+    wineserver --wait
+
+    check "the program is installed" test -f "$install_dir/qingluo.exe"
+    check "the uninstaller is installed" test -f "$install_dir/uninstall.exe"
+    check "the program is the one built" cmp -s "$install_dir/qingluo.exe" "${QINGLUO_EXE:?}"
+    check "the Start-menu shortcut for all users" test -f "$shortcut"
+    check "DisplayName" equals "$(registry_value "$key" DisplayName)" "$product"
+    check "DisplayVersion" equals "$(registry_value "$key" DisplayVersion)" "3.0.0.0"
+    check "Publisher" equals "$(registry_value "$key" Publisher)" "松石客"
+    check "DisplayIcon" equals "$(registry_value "$key" DisplayIcon)" "C:\\Program Files\\$product\\qingluo.exe,0"
+    check "UninstallString" equals "$(registry_value "$key" UninstallString)" "\"C:\\Program Files\\$product\\uninstall.exe\""
+
+    # The installed program, started and closed as a user would.
+    check "the installed program starts" env QINGLUO_PROGRAM="C:\\Program Files\\$product\\qingluo.exe" \
+        "$wine_run" "$checker" windowShownAndClosed
+
+    "$wine_run" "$install_dir/uninstall.exe" /S
+    wineserver --wait
+    check "the program folder is removed" absent "$install_dir"
+    check "the shortcut is removed" absent "$shortcut"
+    check "the uninstall entry is removed" no_key "$key"
+}
+
+command=$1
+shift
+case $command in
+installer | dpi) "$command" "$@" ;;
+*)
+    echo "usage: $0 installer SETUP.exe TST_WINBINARY.exe | dpi DPI TST_WINBINARY.exe" >&2
+    exit 2
+    ;;
+esac
+echo "Totals: $passes passed, $failures failed"
+[ "$failures" -eq 0 ]
