@@ -1,9 +1,11 @@
+#include "highdpi.h"
 #include "widget.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    setUpHighDpiScaling();
     QApplication application(argc, argv);
     Widget widget;
     widget.show();

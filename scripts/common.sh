@@ -26,7 +26,11 @@ install_packages() {
 
 # What every build needs, and what its tests and screenshots use.
 BUILD_PACKAGES=(cmake make g++ qtbase5-dev qtbase5-dev-tools libx11-dev)
-DISPLAY_PACKAGES=(xvfb xauth xdotool x11-apps netpbm fonts-wqy-microhei)
+# The build with Qt 6. Its xcb platform plug-in is only recommended by Qt 6's
+# libraries, so a machine that installs no recommended packages lacks it.
+QT6_PACKAGES=(qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev)
+# x11-xserver-utils brings xrdb, which sets the display's scale (Xft.dpi).
+DISPLAY_PACKAGES=(xvfb xauth xdotool x11-apps x11-xserver-utils netpbm fonts-wqy-microhei)
 # What the tests of the Windows resources, installation and package use.
 PACKAGING_PACKAGES=(binutils-mingw-w64-i686 cpp desktop-file-utils appstream dpkg-dev file)
 # The check of the code's format.

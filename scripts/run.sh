@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the program in Release and starts it.
 # Without a display it starts the program on a virtual X server instead,
-# casts one reading and saves a screenshot of the window.
+# casts one reading and saves screenshots of the window at 100 % and 150 %
+# of the usual display scale.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -15,8 +16,18 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     exec "$PROGRAM"
 fi
 
-SCREENSHOT=$BUILD_DIR/screenshot.png
-echo "== No display: starting the program on a virtual X server"
-xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24 -nolisten tcp" \
-    bash "$ROOT/scripts/screenshot.sh" "$PROGRAM" "$SCREENSHOT"
-echo "== Screenshot of the window after one reading: $SCREENSHOT"
+# One virtual X server per display scale, set up as a desktop at that scale:
+# the server's DPI and Xft.dpi. -noreset keeps Xft.dpi once xrdb has left.
+screenshots=()
+for scale in 100:96 150:144; do
+    percent=${scale%:*}
+    dpi=${scale#*:}
+    screenshot=$BUILD_DIR/screenshot.png
+    [ "$percent" = 100 ] || screenshot=$BUILD_DIR/screenshot-$percent.png
+    echo "== No display: starting the program on a virtual X server at $percent % ($dpi DPI)"
+    xvfb-run --auto-servernum \
+        --server-args="-screen 0 1024x768x24 -dpi $dpi -nolisten tcp -noreset" \
+        bash "$ROOT/scripts/screenshot.sh" "$PROGRAM" "$screenshot" "$dpi"
+    screenshots+=("$screenshot")
+done
+echo "== Screenshots of the window after one reading, at 100 % and 150 %: ${screenshots[*]}"

@@ -19,7 +19,7 @@ for argument in "$@"; do
     --qt6)
         variant=qt6
         cmake_arguments+=(-DQINGLUO_QT_MAJOR=6)
-        packages+=(qt6-base-dev qt6-base-dev-tools libgl-dev)
+        packages+=("${QT6_PACKAGES[@]}")
         ;;
     *)
         echo "usage: $0 [--sanitize] [--qt6]" >&2

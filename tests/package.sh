@@ -79,7 +79,7 @@ install_and_start() {
     trap 'dpkg -r qingluo >/dev/null; rm -rf "$work"' EXIT
     [ -x /usr/bin/qingluo ] || fail "/usr/bin/qingluo not installed"
     QINGLUO_PROGRAM=/usr/bin/qingluo QT_QPA_PLATFORM=xcb \
-        xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24 -nolisten tcp" \
+        xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24 -dpi 96 -nolisten tcp" \
         "$tst_binary" windowShownAndClosed
 }
 
