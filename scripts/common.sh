@@ -11,17 +11,23 @@ as_root() {
     fi
 }
 
-# install_packages PACKAGE... installs those that are not installed yet.
+# install_packages [--APT-OPTION...] PACKAGE... installs those that are not
+# installed yet, passing the options to apt-get install.
 install_packages() {
-    local missing=() package
+    local options=() missing=() package
     for package in "$@"; do
-        dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null | grep -q '^install ok installed$' \
-            || missing+=("$package")
+        case $package in
+        --*) options+=("$package") ;;
+        *)
+            dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null \
+                | grep -q '^install ok installed$' || missing+=("$package")
+            ;;
+        esac
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "== Installing ${missing[*]}"
     as_root apt-get update -q
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${options[@]}" "${missing[@]}"
 }
 
 # What every build needs, and what its tests and screenshots use.

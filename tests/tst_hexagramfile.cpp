@@ -100,19 +100,16 @@ QString shortName(int row, const QString &nameLine)
     return rest;
 }
 
-// The seven-character lines of a row's verse and judgement.
-QStringList sevenCharacterLines(const QStringList &fields)
+// The phrases of the given length in a verse or judgement, its marker left out.
+QStringList phrasesOf(const QString &field, int length)
 {
-    QStringList lines;
-    for (int field = 2; field <= 3; ++field) {
-        const QStringList parts
-                = fields.at(field).mid(2).split(QRegularExpression(QStringLiteral("[，。]")));
-        for (const QString &part : parts) {
-            if (part.size() == 7)
-                lines.append(part);
-        }
+    QStringList phrases;
+    const QStringList parts = field.mid(2).split(QRegularExpression(QStringLiteral("[，。]")));
+    for (const QString &part : parts) {
+        if (part.size() == length)
+            phrases.append(part);
     }
-    return lines;
+    return phrases;
 }
 
 } // namespace
@@ -334,7 +331,8 @@ void tst_HexagramFile::versesVaryTheirRhymes()
     QHash<QString, int> firstRow;
     int selfFormula = 0;
     for (int row = 1; row <= 64; ++row) {
-        for (const QString &line : sevenCharacterLines(fieldsOf(entries.at(row - 1)))) {
+        const QStringList fields = fieldsOf(entries.at(row - 1));
+        for (const QString &line : phrasesOf(fields.at(2), 7) + phrasesOf(fields.at(3), 7)) {
             const QString ending = line.right(3);
             const int other = firstRow.value(ending, row);
             QVERIFY2(other == row,
@@ -358,12 +356,8 @@ void tst_HexagramFile::verdictsVaryTheirOpenings()
     // opening such as "婚姻" or "行人" stands in more than a handful of rows.
     QHash<QString, QSet<int>> rowsByOpening;
     for (int row = 1; row <= 64; ++row) {
-        const QString judgement = fieldsOf(entries.at(row - 1)).at(3).mid(2);
-        const QStringList parts = judgement.split(QRegularExpression(QStringLiteral("[，。]")));
-        for (const QString &part : parts) {
-            if (part.size() == 4)
-                rowsByOpening[part.left(2)].insert(row);
-        }
+        for (const QString &verdict : phrasesOf(fieldsOf(entries.at(row - 1)).at(3), 4))
+            rowsByOpening[verdict.left(2)].insert(row);
     }
     for (auto it = rowsByOpening.cbegin(); it != rowsByOpening.cend(); ++it)
         QVERIFY2(it.value().size() <= 8,

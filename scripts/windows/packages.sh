@@ -25,17 +25,6 @@ SOURCES
     as_root apt-get update -q
 }
 
-install_backports() {
-    local missing=() package
-    for package in "$@"; do
-        dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null | grep -q '^install ok installed$' \
-            || missing+=("$package")
-    done
-    [ ${#missing[@]} -eq 0 ] && return 0
-    echo "== Installing ${missing[*]} from bookworm-backports"
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q -t bookworm-backports "${missing[@]}"
-}
-
 # The posix-threads variants of the MinGW compilers: Qt needs std::thread.
 select_posix_mingw() {
     local tool
@@ -56,7 +45,7 @@ register_i386_emulator() {
         return 0
     fi
     echo "== This kernel runs no 32-bit x86 code: registering qemu-i386"
-    install_backports qemu-user-static
+    install_packages --target-release=bookworm-backports qemu-user-static
     if [ ! -e /proc/sys/fs/binfmt_misc/register ]; then
         as_root mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc
     fi
@@ -104,13 +93,5 @@ install_wine() {
         as_root apt-get update -q
     fi
     register_i386_emulator
-    local missing=() package
-    for package in wine wine32:i386 xvfb xauth fonts-wqy-microhei; do
-        dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null | grep -q '^install ok installed$' \
-            || missing+=("$package")
-    done
-    [ ${#missing[@]} -eq 0 ] && return 0
-    echo "== Installing ${missing[*]}"
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
-        "${missing[@]}"
+    install_packages --no-install-recommends wine wine32:i386 xvfb xauth fonts-wqy-microhei
 }
