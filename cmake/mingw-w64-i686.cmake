@@ -24,5 +24,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 # One self-contained executable: the C++ runtime, libgcc and winpthreads are
 # linked in, so it needs nothing but Windows' own DLLs.
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+# Release executables without their symbol tables: a third of the size.
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT -s)
 
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/windows/wine-run.sh)

@@ -96,7 +96,8 @@ void tst_Lookup::emptyText_data()
     QTest::newRow("other characters") << Resource << Group << "@@@@@o";
     QTest::newRow("empty group") << Resource << ""
                                  << "@@@@@@";
-    QTest::newRow("other group") << Resource << "INI"
+    // Not "INI": Qt reads INI files without regard to case on Windows.
+    QTest::newRow("other group") << Resource << "hexagrams"
                                  << "@@@@@@";
     QTest::newRow("missing resource") << ":/2.ini" << Group << "@@@@@@";
     QTest::newRow("missing file") << "/nonexistent/1.ini" << Group << "@@@@@@";

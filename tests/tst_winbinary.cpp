@@ -130,7 +130,9 @@ void tst_WinBinary::windowShownAndClosed()
     QFETCH(QStringList, arguments);
     Program program(arguments);
     QVERIFY(program.waitForWindow());
-    QCOMPARE(program.window.clientSize(), expectedClientSize());
+    const QSize size = program.window.clientSize();
+    qInfo("client area %dx%d at %d DPI", size.width(), size.height(), Win32Window::systemDpi());
+    QCOMPARE(size, expectedClientSize());
     QCOMPARE(program.window.title(), FormNames::productTitle());
     QTest::qWait(1000);
     QCOMPARE(program.window.grab(), firstWindow); // the same window

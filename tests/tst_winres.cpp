@@ -76,6 +76,8 @@ private:
     int position;
 };
 
+#ifndef QINGLUO_EXE
+// The entries of a compiled .res file.
 QVector<Resource> readResFile(const QByteArray &bytes)
 {
     QVector<Resource> resources;
@@ -100,6 +102,7 @@ QVector<Resource> readResFile(const QByteArray &bytes)
     }
     return resources;
 }
+#endif
 
 // One block of a version resource: a key, a value and child blocks.
 struct VersionBlock

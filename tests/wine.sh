@@ -39,10 +39,12 @@ check() { # check DESCRIPTION COMMAND...
 equals() { [ "$1" = "$2" ]; }
 absent() { [ ! -e "$1" ]; }
 
-# The value of a registry entry, as reg.exe prints it.
+# The text of a registry value, read from the key exported by reg.exe (a
+# UTF-16 .reg file, so that Chinese text arrives whole).
 registry_value() { # registry_value KEY NAME
-    "$wine_run" reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' \
-        | awk -v name="$2" '$1 == name { sub(/^[^\t ]+[\t ]+REG_[A-Z_]+[\t ]+/, ""); print }'
+    "$wine_run" reg export "$1" "$work/key.reg" /y >/dev/null 2>&1 || return 0
+    iconv -f UTF-16 -t UTF-8 "$work/key.reg" | tr -d '\r' \
+        | sed -n "s/^\"$2\"=\"\(.*\)\"\$/\1/p" | sed 's/\\\\/\\/g; s/\\"/"/g'
 }
 
 no_key() { ! "$wine_run" reg query "$1" >/dev/null 2>&1; }

@@ -31,6 +31,10 @@ write_font_registry() {
         for name in "${LINKED_FONTS[@]}"; do
             printf '"%s"=hex(7):%s\r\n' "$name" "$link"
         done
+        # Wine passes no QT_* variable of its own environment on to Windows
+        # programs. Without this one, Qt sends a program's debug output and
+        # a test's results, where no console window is, to the debugger.
+        printf '\r\n[HKEY_CURRENT_USER\\Environment]\r\n"QT_FORCE_STDERR_LOGGING"="1"\r\n'
     } | iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe'; cat; } >"$file"
 }
 
