@@ -112,6 +112,15 @@ QStringList phrasesOf(const QString &field, int length)
     return phrases;
 }
 
+// Notes the first row a text stands in; says so if it stood in another row.
+QString recordRow(QHash<QString, int> &firstRow, const QString &text, int row)
+{
+    const int other = firstRow.value(text, row);
+    firstRow.insert(text, other);
+    return other == row ? QString()
+                        : QStringLiteral("%1 in rows %2 and %3").arg(text).arg(other).arg(row);
+}
+
 } // namespace
 
 class tst_HexagramFile : public QObject
@@ -313,13 +322,8 @@ void tst_HexagramFile::noPhraseSharedBetweenRows()
             }
         }
         for (const QString &phrase : qAsConst(phrases)) {
-            const int other = firstRow.value(phrase, row);
-            QVERIFY2(other == row,
-                     qPrintable(QStringLiteral("%1 in rows %2 and %3")
-                                        .arg(phrase)
-                                        .arg(other)
-                                        .arg(row)));
-            firstRow.insert(phrase, row);
+            const QString clash = recordRow(firstRow, phrase, row);
+            QVERIFY2(clash.isEmpty(), qPrintable(clash));
         }
     }
 }
@@ -333,14 +337,8 @@ void tst_HexagramFile::versesVaryTheirRhymes()
     for (int row = 1; row <= 64; ++row) {
         const QStringList fields = fieldsOf(entries.at(row - 1));
         for (const QString &line : phrasesOf(fields.at(2), 7) + phrasesOf(fields.at(3), 7)) {
-            const QString ending = line.right(3);
-            const int other = firstRow.value(ending, row);
-            QVERIFY2(other == row,
-                     qPrintable(QStringLiteral("%1 in rows %2 and %3")
-                                        .arg(ending)
-                                        .arg(other)
-                                        .arg(row)));
-            firstRow.insert(ending, row);
+            const QString clash = recordRow(firstRow, line.right(3), row);
+            QVERIFY2(clash.isEmpty(), qPrintable(clash));
             if (line.at(5) == QChar(0x81EA)) // 自
                 ++selfFormula;
         }
