@@ -2,12 +2,12 @@
 // at and closed as a window manager would, clicked with real pointer events.
 // Runs under xvfb-run, on the xcb platform like the program it starts.
 
+#include "clickpoint.h"
 #include "formnames.h"
 #include "x11window.h"
 
 #include <QProcess>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QtTest>
 
 #include "widget.h"
@@ -41,17 +41,6 @@ public:
     QProcess process;
     X11Window window;
 };
-
-// Where a user clicks: the indicator of a radio button, the middle of a
-// push button. Measured on a window laid out like the program's own, on
-// the same display with the same fonts.
-QPoint clickPoint(const QWidget &window, const char *name)
-{
-    auto widget = window.findChild<QWidget *>(QLatin1String(name));
-    const QPoint local = qobject_cast<QRadioButton *>(widget) ? QPoint(7, widget->height() / 2)
-                                                              : widget->rect().center();
-    return widget->mapTo(&window, local);
-}
 
 bool xdotool(const QStringList &arguments)
 {
@@ -131,7 +120,7 @@ void tst_Binary::manualReadingByPointer()
     QTest::qWait(300);
     const QString window = QString::number(program.window.windowId());
     for (const char *name : {"radioButton_Manual", "radioButton_2", "pushButton"}) {
-        const QPoint point = clickPoint(layout, name);
+        const QPoint point = clickPoint(layout, QLatin1String(name));
         QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
                          QString::number(point.x()), QString::number(point.y()),
                          QStringLiteral("click"), QStringLiteral("1")}));

@@ -2,13 +2,13 @@
 // the Win32 API, clicked and closed. Runs under Wine on an X server, or on
 // Windows itself.
 
+#include "clickpoint.h"
 #include "formnames.h"
 #include "highdpi.h"
 #include "win32window.h"
 
 #include <QApplication>
 #include <QProcess>
-#include <QRadioButton>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -52,12 +52,8 @@ public:
     {
         for (int i = 0; i < 100; ++i) {
             output += process.readAllStandardError();
-            const QStringList lines
-                    = QString::fromUtf8(output).split(QRegularExpression(QStringLiteral("\r?\n")));
-            for (const QString &line : lines) {
-                if (pattern.match(line).hasMatch())
-                    return true;
-            }
+            if (pattern.match(QString::fromUtf8(output)).hasMatch())
+                return true;
             process.waitForReadyRead(100);
         }
         return false;
@@ -67,17 +63,6 @@ public:
     Win32Window window;
     QByteArray output;
 };
-
-// Where a user clicks, in device pixels: the indicator of a radio button,
-// the middle of a push button. Measured on the program's own window, laid
-// out in this process with the same style, fonts and scale.
-QPoint clickPoint(const QWidget &window, const QString &name)
-{
-    auto widget = window.findChild<QWidget *>(name);
-    const QPoint local = qobject_cast<QRadioButton *>(widget) ? QPoint(7, widget->height() / 2)
-                                                              : widget->rect().center();
-    return widget->mapTo(&window, local) * window.devicePixelRatioF();
-}
 
 // The window's 501 x 281 device-independent pixels at the display's scale.
 QSize expectedClientSize()
@@ -145,15 +130,18 @@ void tst_WinBinary::reading_data()
 {
     QTest::addColumn<QStringList>("clicks");
     QTest::addColumn<QString>("key");
-    QTest::newRow("by computer") << QStringList{"pushButton"} << "[@*]{6}";
+    QTest::addColumn<bool>("pictured"); // the reading that README shows
+    QTest::newRow("by computer") << QStringList{"pushButton"} << "[@*]{6}" << false;
     QTest::newRow("by hand, yin in the first toss")
-            << QStringList{"radioButton_Manual", "radioButton_2", "pushButton"} << "\\*@@@@@";
+            << QStringList{"radioButton_Manual", "radioButton_2", "pushButton"} << "\\*@@@@@"
+            << true;
 }
 
 void tst_WinBinary::reading()
 {
     QFETCH(QStringList, clicks);
     QFETCH(QString, key);
+    QFETCH(bool, pictured);
     Program program({});
     QVERIFY(program.waitForWindow());
     QTest::qWait(1000);
@@ -161,14 +149,14 @@ void tst_WinBinary::reading()
         program.window.click(clickPoint(layout, name));
         QTest::qWait(300);
     }
-    const QRegularExpression line(QStringLiteral("^\"%1\"$").arg(key));
+    const QRegularExpression line(QStringLiteral("^\"%1\"\r?$").arg(key),
+                                  QRegularExpression::MultilineOption);
     QVERIFY2(program.waitForLine(line), program.output.constData());
 
     // QINGLUO_SCREENSHOT names a PNG file for a picture of the window after
     // the reading.
     const QString screenshot = qEnvironmentVariable("QINGLUO_SCREENSHOT");
-    if (!screenshot.isEmpty()
-        && QTest::currentDataTag() == QLatin1String("by hand, yin in the first toss")) {
+    if (pictured && !screenshot.isEmpty()) {
         QTest::qWait(1000);
         QVERIFY(program.window.grab().save(screenshot));
     }
