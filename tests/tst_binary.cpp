@@ -2,6 +2,7 @@
 // at and closed as a window manager would, clicked with real pointer events.
 // Runs under xvfb-run, on the xcb platform like the program it starts.
 
+#include "childprocess.h"
 #include "clickpoint.h"
 #include "formnames.h"
 #include "x11window.h"
@@ -25,20 +26,13 @@ public:
         process.setArguments(arguments);
         process.start();
     }
-    ~Program()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished();
-        }
-    }
     bool waitForWindow()
     {
         return process.waitForStarted() && window.isConnected()
                 && window.waitForWindowOf(process.processId(), 15000);
     }
 
-    QProcess process;
+    ChildProcess process;
     X11Window window;
 };
 

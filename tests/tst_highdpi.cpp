@@ -4,6 +4,7 @@
 // window. Runs under xvfb-run with -noreset: without it the server resets
 // when its last client leaves, and with it the resources xrdb has just set.
 
+#include "childprocess.h"
 #include "x11window.h"
 
 #include <QProcess>
@@ -44,19 +45,6 @@ QProcessEnvironment environment(const QStringList &settings)
     }
     return result;
 }
-
-// A process that is stopped when the test leaves before it has ended.
-class Process : public QProcess
-{
-public:
-    ~Process() override
-    {
-        if (state() != NotRunning) {
-            kill();
-            waitForFinished();
-        }
-    }
-};
 
 } // namespace
 
@@ -102,7 +90,7 @@ void tst_HighDpi::windowSize()
     QFETCH(QSize, size);
 
     QVERIFY(setXftDpi(dpi));
-    Process program;
+    ChildProcess program;
     program.setProcessEnvironment(environment(settings));
     program.start(QStringLiteral(QINGLUO_BINARY), QStringList());
     QVERIFY(program.waitForStarted());
@@ -127,7 +115,7 @@ void tst_HighDpi::layout()
     QFETCH(int, dpi);
 
     QVERIFY(setXftDpi(dpi));
-    Process check;
+    ChildProcess check;
     check.setProcessEnvironment(
             environment({QStringLiteral("QINGLUO_TEST_DPI=") + QString::number(dpi)}));
     check.setProcessChannelMode(QProcess::MergedChannels);

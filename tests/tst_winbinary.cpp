@@ -2,6 +2,7 @@
 // the Win32 API, clicked and closed. Runs under Wine on an X server, or on
 // Windows itself.
 
+#include "childprocess.h"
 #include "clickpoint.h"
 #include "formnames.h"
 #include "highdpi.h"
@@ -31,13 +32,6 @@ public:
         process.setProcessEnvironment(environment);
         process.start();
     }
-    ~Program()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished();
-        }
-    }
     bool waitForWindow()
     {
         return process.waitForStarted() && window.waitForWindowOf(process.processId(), 60000);
@@ -59,7 +53,7 @@ public:
         return false;
     }
 
-    QProcess process;
+    ChildProcess process;
     Win32Window window;
     QByteArray output;
 };
