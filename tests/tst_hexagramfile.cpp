@@ -6,6 +6,8 @@
 #include <QSet>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
 // The rows stand in eight blocks; each opens with a doubled trigram, and the
@@ -58,6 +60,16 @@ const QStringList NameLines{
 const QHash<QString, QPair<QString, QString>> Trigrams{
         {"@@@", {"乾", "天"}}, {"*@*", {"坎", "水"}}, {"@**", {"艮", "山"}}, {"**@", {"震", "雷"}},
         {"***", {"坤", "地"}}, {"@*@", {"离", "火"}}, {"*@@", {"兑", "泽"}}, {"@@*", {"巽", "风"}}};
+
+// The characters by which a line can call up a trigram: its name, its image,
+// and the near images the texts use for it (clouds and rain for water, sun
+// and lightning for fire, wood for wind).
+const QHash<QString, QString> TrigramCharacters{
+        {"乾", "乾天"}, {"坎", "坎水云雨"}, {"艮", "艮山"}, {"震", "震雷"},
+        {"坤", "坤地"}, {"离", "离火日电"}, {"兑", "兑泽"}, {"巽", "巽风木"}};
+
+// The characters that make a verdict one about illness and its cure.
+const QString IllnessCharacters = QStringLiteral("病疾医药疴痊症恙");
 
 const QString Han = QStringLiteral("[\\x{3400}-\\x{9fff}]");
 
@@ -138,6 +150,8 @@ private slots:
     void noPhraseSharedBetweenRows();
     void versesVaryTheirRhymes();
     void verdictsVaryTheirOpenings();
+    void illnessVerdictsAreFewAndUnlike();
+    void judgementsMostlyOpenOffTheImage();
 
 private:
     QVector<HexagramFile::Entry> entries;
@@ -362,6 +376,75 @@ void tst_HexagramFile::verdictsVaryTheirOpenings()
                  qPrintable(QStringLiteral("%1 opens verdicts in %2 rows")
                                     .arg(it.key())
                                     .arg(it.value().size())));
+}
+
+void tst_HexagramFile::illnessVerdictsAreFewAndUnlike()
+{
+    // An illness verdict suits a few hexagrams only, and each says its own
+    // thing: "病宜静养" and "养病宜静" were one verdict twice.
+    QVector<QPair<int, QString>> verdicts;
+    QSet<int> rows;
+    for (int row = 1; row <= 64; ++row) {
+        for (const QString &verdict : phrasesOf(fieldsOf(entries.at(row - 1)).at(3), 4)) {
+            const bool illness = std::any_of(verdict.cbegin(), verdict.cend(),
+                                             [](QChar c) { return IllnessCharacters.contains(c); });
+            if (illness) {
+                verdicts.append({row, verdict});
+                rows.insert(row);
+            }
+        }
+    }
+    qInfo("illness verdicts in %d rows", int(rows.size()));
+    QVERIFY2(rows.size() <= 10, qPrintable(QString::number(rows.size())));
+
+    // Two verdicts share no two characters running ("久病"), and besides the
+    // word for the illness no more than one character in any order.
+    for (int i = 0; i < verdicts.size(); ++i) {
+        for (int j = i + 1; j < verdicts.size(); ++j) {
+            const QString &first = verdicts.at(i).second, &second = verdicts.at(j).second;
+            QString shared;
+            for (const QChar c : first) {
+                if (!IllnessCharacters.contains(c) && second.contains(c) && !shared.contains(c))
+                    shared.append(c);
+            }
+            bool sharedRun = false;
+            for (int k = 0; k + 1 < first.size(); ++k)
+                sharedRun = sharedRun || second.contains(first.mid(k, 2));
+            QVERIFY2(shared.size() <= 1 && !sharedRun,
+                     qPrintable(QStringLiteral("%1 in row %2 and %3 in row %4 share %5")
+                                        .arg(first)
+                                        .arg(verdicts.at(i).first)
+                                        .arg(second)
+                                        .arg(verdicts.at(j).first)
+                                        .arg(sharedRun ? QStringLiteral("two characters running")
+                                                       : shared)));
+        }
+    }
+}
+
+void tst_HexagramFile::judgementsMostlyOpenOffTheImage()
+{
+    // A judgement verse that opens on its own trigrams, as "雷风相伴" or
+    // "泽中蓄水" did, restates what the name line already shows; most open
+    // on the matter itself.
+    int verses = 0;
+    QStringList onImage;
+    for (int row = 1; row <= 64; ++row) {
+        const HexagramFile::Entry &entry = entries.at(row - 1);
+        const QStringList lines = phrasesOf(fieldsOf(entry).at(3), 7);
+        if (lines.isEmpty())
+            continue;
+        ++verses;
+        const QString characters = TrigramCharacters.value(Trigrams.value(entry.key.left(3)).first)
+                + TrigramCharacters.value(Trigrams.value(entry.key.mid(3)).first);
+        QVERIFY(!characters.isEmpty());
+        const QString opening = lines.first().left(4);
+        if (std::any_of(opening.cbegin(), opening.cend(),
+                        [&](QChar c) { return characters.contains(c); }))
+            onImage.append(QStringLiteral("%1 %2").arg(row).arg(lines.first()));
+    }
+    qInfo("%d of %d judgement verses open on their trigrams", int(onImage.size()), verses);
+    QVERIFY2(onImage.size() * 2 < verses, qPrintable(onImage.join(QStringLiteral(", "))));
 }
 
 QTEST_GUILESS_MAIN(tst_HexagramFile)
