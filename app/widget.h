@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 松石客
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #ifndef WIDGET_H
 #define WIDGET_H
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 松石客
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The start-up benchmark's baseline: the least a program can do that shows
 // the same Chinese texts as the real window, all in one label, so that both
 // load the same fonts.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 松石客
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What one reading costs.
 //
 // Manual reading: a click on "显示批语" in manual mode, from the click to both

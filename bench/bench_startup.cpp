@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 松石客
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Start-up time and peak memory of the program, as whole processes, against
 // a baseline program that shows the same texts in one label. Both quit as
 // soon as their window is shown; both run on Qt's offscreen platform. The

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 松石客
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Linked into the programs that the start-up benchmark times, beside their
 // own main: once the first window has been exposed, the event loop quits,
 // so a run measures start, window shown and the event loop running.

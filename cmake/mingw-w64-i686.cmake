@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 松石客
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-building the 32-bit Windows program with Debian's MinGW-w64 compilers
 # (the posix-threads variants) against a static Qt for Windows:
 #   cmake -S . -B build/windows \

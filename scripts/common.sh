@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 松石客
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by run.sh and test.sh: installs the Debian packages a build needs and
 # configures and builds the project. Source it; do not run it.
 
@@ -38,7 +40,10 @@ QT6_PACKAGES=(qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev)
 # x11-xserver-utils brings xrdb, which sets the display's scale (Xft.dpi).
 DISPLAY_PACKAGES=(xvfb xauth xdotool x11-apps x11-xserver-utils netpbm fonts-wqy-microhei)
 # What the tests of the Windows resources, installation and package use.
-PACKAGING_PACKAGES=(binutils-mingw-w64-i686 cpp desktop-file-utils appstream dpkg-dev file)
+# lintian, hardening-check (in devscripts) and reuse check the package, the
+# hardening of the program and the licence information of every file.
+PACKAGING_PACKAGES=(binutils-mingw-w64-i686 cpp desktop-file-utils appstream dpkg-dev file
+    lintian man-db groff-base devscripts reuse)
 # The check of the code's format.
 STYLE_PACKAGES=(clang-format)
 
@@ -49,4 +54,15 @@ configure_and_build() {
     echo "== Building in $build_dir"
     cmake -S "$ROOT" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release "$@"
     cmake --build "$build_dir" --parallel "$(nproc)"
+}
+
+# make_source_archive DIR: the source of the checked-out commit as
+# DIR/qingluo-VERSION-source.tar.gz. git archive gives each file the
+# commit's time and a fixed mode, and gzip -n stores no name or time, so
+# the same commit gives the same bytes.
+make_source_archive() {
+    local version
+    version=$(sed -n 's/^ *VERSION \([0-9.]*\)$/\1/p' "$ROOT/CMakeLists.txt" | head -n 1)
+    git -C "$ROOT" archive --format=tar --prefix="qingluo-$version/" HEAD \
+        | gzip -9 -n >"$1/qingluo-$version-source.tar.gz"
 }

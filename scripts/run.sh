@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 松石客
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds the program in Release and starts it.
 # Without a display it starts the program on a virtual X server instead,
 # casts one reading and saves screenshots of the window at 100 % and 150 %

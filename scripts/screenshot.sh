@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 松石客
+# SPDX-License-Identifier: GPL-3.0-or-later
 # screenshot.sh PROGRAM PNG [DPI]: on the X server in DISPLAY, sets the
 # desktop's display scale as desktops do, through the X resource Xft.dpi (96
 # for 100 %, 144 for 150 %; 96 if not given), starts the program, presses

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 松石客
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds the project with its tests and runs the
 # whole test suite through ctest.
 #   --sanitize   build with AddressSanitizer and UndefinedBehaviorSanitizer

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 松石客
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds, tests and packages the 32-bit Windows program on Debian:
 #  - installs what is missing (MinGW-w64, NSIS, Wine, Xvfb, a Chinese font);
 #  - builds a static Qt for Windows from Debian's qtbase source, once, and
@@ -6,8 +8,9 @@
 #    ~/.cache/qingluo), keyed by the source version and the configure options;
 #  - cross-builds the program and its tests with cmake/mingw-w64-i686.cmake;
 #  - runs the tests under Wine on a virtual X server, the installer's among them;
-#  - leaves qingluo.exe, the portable zip, the installer and a screenshot of
-#    the window after a reading in build/windows/dist.
+#  - leaves qingluo.exe, the portable zip, the installer, the source archive
+#    of the commit and their SHA256SUMS in build/windows/dist, and a
+#    screenshot of the window after a reading in build/windows.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 source "$ROOT/scripts/windows/packages.sh"
@@ -32,15 +35,21 @@ export WINEPREFIX=$BUILD_DIR/wine
 make_wine_prefix "$WINEPREFIX"
 trap 'wineserver --kill 2>/dev/null || true' EXIT
 
-mkdir -p "$DIST_DIR"
 echo "== Running the tests under Wine (windows)"
 # One test at a time: the tests of the program read its window back from
 # the screen.
-QINGLUO_SCREENSHOT=$DIST_DIR/screenshot-windows.png \
+QINGLUO_SCREENSHOT=$BUILD_DIR/screenshot-windows.png \
     xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24 -nolisten tcp" \
     ctest --test-dir "$BUILD_DIR" --output-on-failure
 
+# The downloads: the program, the zip, the installer and the source of the
+# same commit, with their checksums.
+rm -rf "$DIST_DIR"
+mkdir -p "$DIST_DIR"
 cp "$BUILD_DIR/app/qingluo.exe" "$BUILD_DIR"/qingluo-*-win32.zip \
     "$BUILD_DIR"/qingluo-*-win32-setup.exe "$DIST_DIR/"
-echo "== The Windows program, its portable zip and its installer are in $DIST_DIR:"
+make_source_archive "$DIST_DIR"
+(cd "$DIST_DIR" && sha256sum -- * >SHA256SUMS)
+echo "== The Windows downloads are in $DIST_DIR; a screenshot of the program is" \
+    "$BUILD_DIR/screenshot-windows.png"
 ls -l "$DIST_DIR"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 松石客
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window laid out at the display scale this process starts at, set up
 // as main sets it up, on the xcb platform: every widget gets at least its
 // minimum size, and every text fits the rectangle it is drawn in.

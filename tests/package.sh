@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 松石客
+# SPDX-License-Identifier: GPL-3.0-or-later
 # package.sh files BUILD_DIR QT_MAJOR
 #                               install into a temporary prefix and build the
 #                               Debian package; check both
@@ -19,6 +21,9 @@ fail() {
 app_id=org.qingluo.Qingluo
 expected_files=(
     bin/qingluo
+    share/doc/qingluo/changelog.gz
+    share/doc/qingluo/copyright
+    share/man/man1/qingluo.1.gz
     share/applications/$app_id.desktop
     share/metainfo/$app_id.metainfo.xml
     share/icons/hicolor/scalable/apps/$app_id.svg
@@ -65,6 +70,40 @@ check_files() {
     done
     [ "$(dpkg-deb -f "$deb" Version)" = 3.0.0.0 ] || fail "package version"
     echo "package contents and dependencies: ok"
+
+    check_debian_standard
+    dpkg-deb -x "$deb" "$work/root"
+    check_hardening "$work/root/usr/bin/qingluo"
+}
+
+# Debian's own check of a package: no error and no warning, with the
+# pedantic tags too. The info tags it prints are known and harmless:
+# using-first-person-in-description takes the "I" of "I Ching" for the
+# pronoun, and binary-has-unneeded-section names the compiler's .comment
+# section, which CPack's strip keeps.
+check_debian_standard() {
+    local status=0
+    lintian --pedantic --display-info --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 \
+        || status=$?
+    grep -v '^running with root privileges' "$work/lintian.log" || true
+    [ "$status" -eq 0 ] || fail "lintian found errors or warnings"
+    echo "lintian: ok"
+}
+
+# The hardening of the program as Debian checks it. Control-flow protection
+# is read from the code itself: the program's functions begin with the
+# landing instruction of indirect branch tracking. hardening-check looks for
+# the ELF property instead, which the linker drops because Debian 12's C
+# library start files lack it (as it does for every program of Debian 12).
+check_hardening() {
+    local binary=$1
+    hardening-check --nocfprotection "$binary" || fail "hardening-check $binary"
+    if [ "$(uname -m)" = x86_64 ]; then
+        local landings
+        landings=$(objdump -d --no-show-raw-insn "$binary" | grep -c $'\tendbr64') || true
+        [ "$landings" -gt 0 ] || fail "no endbr64 in $binary: built without -fcf-protection"
+        echo "control-flow protection: $landings indirect-branch landings"
+    fi
 }
 
 install_and_start() {
@@ -78,6 +117,7 @@ install_and_start() {
         || { cat "$work/apt.log"; fail "apt-get install"; }
     trap 'dpkg -r qingluo >/dev/null; rm -rf "$work"' EXIT
     [ -x /usr/bin/qingluo ] || fail "/usr/bin/qingluo not installed"
+    check_hardening /usr/bin/qingluo
     QINGLUO_PROGRAM=/usr/bin/qingluo QT_QPA_PLATFORM=xcb \
         xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24 -dpi 96 -nolisten tcp" \
         "$tst_binary" windowShownAndClosed

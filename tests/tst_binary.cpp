@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 松石客
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The real program on a real X server: started as a user starts it, looked
 // at and closed as a window manager would, clicked with real pointer events.
 // Runs under xvfb-run, on the xcb platform like the program it starts.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 松石客
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Computer casting on a fake clock and a fake generator.
 
 #include "casting.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 松石客
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What a user can do to the window that it must survive: a system clock set
 // back or jumping ahead between readings, toss groups changed between
 // presses, presses queued faster than readings run.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 松石客
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The hexagram file, byte by byte and row by row.
 
 #include "hexagramfile.h"

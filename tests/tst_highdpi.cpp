@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 松石客
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program at the display scales desktops set, on a real X server. The
 // scale is set as desktops set it, through the X resource Xft.dpi, on a
 // server that itself reports 96 DPI, so that only Xft.dpi can scale the

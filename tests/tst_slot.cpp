@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 松石客
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What reaches the window's slot, and what the slot does with the text it is
 // given. The program's lookup is replaced by the fake in fakelookup.cpp, so
 // the tests see every lookup and choose its answer.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 松石客
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Many readings in one process: memory stays flat, no settings object
 // outlives its lookup, and the window goes away cleanly.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 松石客
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window as built: its form, its state at start and its readings
 // through the real lookup of the embedded hexagram file.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 松石客
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The real Windows program, started as a user starts it, looked at through
 // the Win32 API, clicked and closed. Runs under Wine on an X server, or on
 // Windows itself.

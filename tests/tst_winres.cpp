@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 松石客
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The Windows executable's resources. Built for Linux, the test compiles the
 // resource script with the MinGW resource compiler and reads the .res file
 // back; built for Windows, it reads the executable itself: its headers, the
@@ -175,20 +178,26 @@ public:
         const quint16 sectionCount = header.word();
         header.skip(12);
         const quint16 optionalSize = header.word();
+        characteristics = header.word();
         const int optional = pe + 24;
         magic = qFromLittleEndian<quint16>(bytes.constData() + optional);
         subsystem = qFromLittleEndian<quint16>(bytes.constData() + optional + 68);
+        dllCharacteristics = qFromLittleEndian<quint16>(bytes.constData() + optional + 70);
         importRva = dwordAt(bytes, optional + 96 + 8);
         resourceRva = dwordAt(bytes, optional + 96 + 16);
+        relocationSize = dwordAt(bytes, optional + 96 + 5 * 8 + 4);
         Reader sections(bytes, optional + optionalSize);
         for (int i = 0; i < sectionCount; ++i) {
-            sections.skip(8);
+            const QByteArray name = sections.raw(8);
             const quint32 virtualSize = sections.dword();
             const quint32 address = sections.dword();
             const quint32 rawSize = sections.dword();
             const quint32 rawOffset = sections.dword();
-            sections.skip(16);
-            this->sections.append({address, qMax(virtualSize, rawSize), rawOffset});
+            sections.skip(12);
+            const quint32 flags = sections.dword();
+            this->sections.append(
+                    {QString::fromLatin1(name.constData(), int(qstrnlen(name.constData(), 8))),
+                     address, qMax(virtualSize, rawSize), rawOffset, flags});
         }
     }
 
@@ -236,18 +245,24 @@ public:
         return result;
     }
 
-    quint16 machine = 0;
-    quint16 magic = 0;
-    quint16 subsystem = 0;
-
-private:
     struct Section
     {
+        QString name;
         quint32 address;
         quint32 size;
         quint32 rawOffset;
+        quint32 flags;
     };
 
+    quint16 machine = 0;
+    quint16 characteristics = 0;
+    quint16 magic = 0;
+    quint16 subsystem = 0;
+    quint16 dllCharacteristics = 0;
+    quint32 relocationSize = 0; // of the base relocation table
+    QVector<Section> sections;
+
+private:
     // The entries of a resource directory: their ids or names, and the file
     // offsets of their subdirectories or data entries.
     QVector<QPair<QVariant, int>> directory(int root, int offset) const
@@ -276,7 +291,6 @@ private:
     int pe = 0;
     quint32 importRva = 0;
     quint32 resourceRva = 0;
-    QVector<Section> sections;
 };
 #endif
 
@@ -298,6 +312,7 @@ private slots:
 #ifdef QINGLUO_EXE
     void executable();
     void importsOnlyWindows();
+    void hardening();
 #endif
 
 private:
@@ -344,6 +359,34 @@ void tst_WinRes::importsOnlyWindows()
     QVERIFY(dlls.contains(QStringLiteral("KERNEL32.dll"), Qt::CaseInsensitive));
     for (const QString &dll : dlls)
         QVERIFY2(windowsDlls.contains(dll.toLower()), qPrintable(dll));
+}
+
+void tst_WinRes::hardening()
+{
+    QFile file(QStringLiteral(QINGLUO_EXE));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const PeImage image(bytes);
+    qInfo("characteristics 0x%04x, DLL characteristics 0x%04x, base relocations %u bytes",
+          image.characteristics, image.dllCharacteristics, image.relocationSize);
+
+    // ASLR: Windows may load the image at any base, for which it needs the
+    // relocation table that static MinGW links have been known to drop.
+    QVERIFY(image.dllCharacteristics & 0x0040); // IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE
+    QVERIFY(!(image.characteristics & 0x0001)); // IMAGE_FILE_RELOCS_STRIPPED
+    QVERIFY(image.relocationSize > 0);
+    // DEP, and no section that is both written and executed.
+    QVERIFY(image.dllCharacteristics & 0x0100); // IMAGE_DLLCHARACTERISTICS_NX_COMPAT
+    constexpr quint32 Execute = 0x20000000;     // IMAGE_SCN_MEM_EXECUTE
+    constexpr quint32 Write = 0x80000000;       // IMAGE_SCN_MEM_WRITE
+    for (const PeImage::Section &section : image.sections) {
+        qInfo("section %-8s flags 0x%08x", qPrintable(section.name), section.flags);
+        QVERIFY2((section.flags & (Execute | Write)) != (Execute | Write),
+                 qPrintable(section.name));
+    }
+    // The stack protector: its check, from MinGW's libssp, is linked in only
+    // where the code calls it.
+    QVERIFY(bytes.contains("stack smashing detected"));
 }
 #else
 void tst_WinRes::initTestCase()

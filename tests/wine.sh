@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 松石客
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Tests of the Windows program that change the Wine prefix, each in a copy of
 # the prepared one (WINEPREFIX):
 #   wine.sh installer SETUP.exe TST_WINBINARY.exe
-#     A silent install puts the program, its Start-menu shortcut and its
-#     entry in the list of installed programs in place; the installed
+#     A silent install puts the program with its licence, notices and README,
+#     its Start-menu shortcut and its entry in the list of installed programs
+#     in place; the installed
 #     program starts and shows its window; a silent uninstall leaves none of
 #     them behind.
 #   wine.sh dpi DPI TST_WINBINARY.exe
 #     The program at the display scale DPI / 96 (Wine's LogPixels): the same
 #     window, scaled, read and clicked as at 100 %.
+#   wine.sh portable ZIP
+#     The portable zip holds the program as built, its licence, the notices
+#     of what it links and the README, in one folder.
 set -euo pipefail
 wine_run=$(cd "$(dirname "${BASH_SOURCE[0]}")/../scripts/windows" && pwd)/wine-run.sh
 
@@ -49,6 +55,46 @@ registry_value() { # registry_value KEY NAME
 
 no_key() { ! "$wine_run" reg query "$1" >/dev/null 2>&1; }
 
+# The built copy of a text that goes with the program.
+bundled() {
+    case $1 in
+    THIRD-PARTY-NOTICES.txt) echo "${QINGLUO_NOTICES:?}" ;;
+    *) echo "${QINGLUO_WINDOWS_DOCS:?}/$1" ;;
+    esac
+}
+
+contains() { grep -qF -- "$2" "$1"; }
+
+# The notices name the Qt source and hold the licences of Qt, of its
+# third-party code and of the runtime.
+check_notices() {
+    local notices=$1 text
+    for text in "Debian source" "package qtbase-opensource-src" "configure -xplatform win32-g++" \
+        "GNU LESSER GENERAL PUBLIC LICENSE" "GNU GENERAL PUBLIC LICENSE" "HarfBuzz" "PCRE2" \
+        "libpng" "zlib" "GCC RUNTIME LIBRARY EXCEPTION" "mingw-w64"; do
+        check "the notices hold \"$text\"" contains "$notices" "$text"
+    done
+}
+
+# portable ZIP: the zip holds the program and its texts in one folder.
+portable() {
+    local zip=$1 folder listed expected
+    folder=$(basename "$zip" .zip)
+    listed=$(python3 -c 'import sys, zipfile; print(*zipfile.ZipFile(sys.argv[1]).namelist())' "$zip")
+    expected="$folder/qingluo.exe $folder/LICENSE.txt $folder/THIRD-PARTY-NOTICES.txt $folder/README.txt"
+    check "the zip holds: $expected" equals "$listed" "$expected"
+    mkdir "$work/unpacked"
+    python3 -m zipfile -e "$zip" "$work/unpacked"
+    check "the zipped program is the one built" cmp -s "$work/unpacked/$folder/qingluo.exe" \
+        "${QINGLUO_EXE:?}"
+    local text
+    for text in LICENSE.txt THIRD-PARTY-NOTICES.txt README.txt; do
+        check "the zipped $text is the one built" cmp -s "$work/unpacked/$folder/$text" \
+            "$(bundled "$text")"
+    done
+    check_notices "$work/unpacked/$folder/THIRD-PARTY-NOTICES.txt"
+}
+
 dpi() {
     local dpi=$1 checker=$2
     "$wine_run" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null
@@ -70,6 +116,11 @@ installer() {
     check "the program is installed" test -f "$install_dir/qingluo.exe"
     check "the uninstaller is installed" test -f "$install_dir/uninstall.exe"
     check "the program is the one built" cmp -s "$install_dir/qingluo.exe" "${QINGLUO_EXE:?}"
+    local text
+    for text in LICENSE.txt THIRD-PARTY-NOTICES.txt README.txt; do
+        check "$text is installed as built" cmp -s "$install_dir/$text" "$(bundled "$text")"
+    done
+    check_notices "$install_dir/THIRD-PARTY-NOTICES.txt"
     check "the Start-menu shortcut for all users" test -f "$shortcut"
     check "DisplayName" equals "$(registry_value "$key" DisplayName)" "$product"
     check "DisplayVersion" equals "$(registry_value "$key" DisplayVersion)" "3.0.0.0"
@@ -91,9 +142,10 @@ installer() {
 command=$1
 shift
 case $command in
-installer | dpi) "$command" "$@" ;;
+installer | dpi | portable) "$command" "$@" ;;
 *)
-    echo "usage: $0 installer SETUP.exe TST_WINBINARY.exe | dpi DPI TST_WINBINARY.exe" >&2
+    echo "usage: $0 installer SETUP.exe TST_WINBINARY.exe | dpi DPI TST_WINBINARY.exe" \
+        "| portable ZIP" >&2
     exit 2
     ;;
 esac

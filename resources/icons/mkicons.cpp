@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 松石客
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Renders the program's icon from its SVG source into every file the builds
 // use: the PNG sizes of the freedesktop hicolor theme and the Windows icon.
 //

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 松石客
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian packages of the Windows path: the MinGW cross compilers, Wine
 # with qemu's i386 user emulator under it, NSIS and the tools of the tests.
 # Source it from windows.sh.
@@ -82,7 +84,7 @@ runs_i386_natively() {
 install_windows_build_packages() {
     add_windows_sources
     install_packages dpkg-dev g++-mingw-w64-i686-posix binutils-mingw-w64-i686 \
-        mingw-w64-i686-dev cmake make perl nsis
+        mingw-w64-i686-dev cmake make perl python3 git nsis
     select_posix_mingw
 }
 

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 松石客
+# SPDX-License-Identifier: GPL-3.0-or-later
 # wine-run.sh PROGRAM.exe [ARGUMENT...]: runs a Windows program under Wine in
 # the Wine prefix that scripts/windows.sh prepared (WINEPREFIX), and exits
 # with its exit code. The cross build's ctest runs every test through it.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 松石客
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The 32-bit Wine prefix the Windows tests run in, with Chinese fonts.
 # Source it from windows.sh.
 

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 松石客
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
+# Checks that the downloads are reproducible: builds them twice, from two
+# clones of the checked-out commit in different folders, at different times,
+# with different umasks and time zones, and compares them byte for byte: the
+# Debian package, the source archive and, built against the Windows Qt that
+# scripts/windows.sh keeps in its cache, qingluo.exe, the portable zip and
+# the installer. Prints the SHA-256 of both builds of each side by side and
+# fails if any differs.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+source "$ROOT/scripts/windows/packages.sh"
+source "$ROOT/scripts/windows/qt.sh"
+
+QINGLUO_CACHE=${QINGLUO_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/qingluo}
+mkdir -p "$QINGLUO_CACHE"
+install_packages "${BUILD_PACKAGES[@]}" dpkg-dev git
+install_windows_build_packages
+build_windows_qt
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/qingluo-reproducible.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+# build_once FOLDER UMASK TZ: one clone and one build of every download,
+# gathered in FOLDER/downloads.
+build_once() {
+    local dir=$work/$1
+    echo "== Building in $dir (umask $2, TZ=$3)"
+    (
+        umask "$2"
+        export TZ=$3
+        git clone -q --no-local "$ROOT" "$dir/source"
+        local options=(-DCMAKE_BUILD_TYPE=Release -DQINGLUO_BUILD_TESTS=OFF
+            -DQINGLUO_BUILD_BENCH=OFF -DQINGLUO_WERROR=ON)
+        cmake -S "$dir/source" -B "$dir/linux" "${options[@]}" >"$dir/linux.log"
+        cmake --build "$dir/linux" --parallel "$(nproc)" >>"$dir/linux.log"
+        cpack --config "$dir/linux/CPackConfig.cmake" -B "$dir/deb" >>"$dir/linux.log"
+        cmake -S "$dir/source" -B "$dir/windows" "${options[@]}" \
+            -DCMAKE_TOOLCHAIN_FILE="$dir/source/cmake/mingw-w64-i686.cmake" \
+            -DCMAKE_PREFIX_PATH="$QT_WIN32_PREFIX" >"$dir/windows.log"
+        cmake --build "$dir/windows" --parallel "$(nproc)" >>"$dir/windows.log"
+        mkdir "$dir/downloads"
+        cp "$dir"/deb/*.deb "$dir/windows/app/qingluo.exe" "$dir"/windows/qingluo-*-win32.zip \
+            "$dir"/windows/qingluo-*-win32-setup.exe "$dir/downloads/"
+        ROOT=$dir/source make_source_archive "$dir/downloads"
+    ) || {
+        tail -n 30 "$dir"/*.log >&2
+        return 1
+    }
+}
+
+build_once first 0022 UTC
+sleep 2 # a later time, which nothing may store
+build_once "second build" 0002 Asia/Shanghai
+
+echo "== SHA-256 of the two builds"
+differences=0
+for file in "$work/first/downloads"/*; do
+    name=$(basename "$file")
+    first=$(sha256sum <"$file" | cut -c1-64)
+    second=$(sha256sum <"$work/second build/downloads/$name" | cut -c1-64)
+    verdict=same
+    if [ "$first" != "$second" ]; then
+        verdict=DIFFERS
+        differences=$((differences + 1))
+        cmp -l "$file" "$work/second build/downloads/$name" | head -n 5 >&2 || true
+    fi
+    printf '%-36s %s %s %s\n' "$name" "$first" "$second" "$verdict"
+done
+if [ "$differences" -ne 0 ]; then
+    echo "FAIL: $differences of the downloads differ between the two builds" >&2
+    exit 1
+fi
+echo "reproducible: every download is the same in both builds"
