@@ -33,22 +33,20 @@ QT_CONFIGURE_OPTIONS=(
     # Styles other than the native one, and widgets and dialogs that the
     # window does not have. The window's own (group box, radio button, push
     # button, plain-text edit with its context menu, label), accessibility,
-    # input methods, the clipboard and drag and drop all stay.
+    # input methods, the clipboard and drag and drop all stay, and so do the
+    # widgets whose classes the native style refers to (main window and
+    # tool bar, tab bar, tree and table views, input dialog, message box).
     -no-feature-style-fusion -no-feature-style-stylesheet
-    -no-feature-graphicsview -no-feature-mdiarea -no-feature-mainwindow
-    -no-feature-menubar -no-feature-statusbar -no-feature-splitter
-    -no-feature-tabwidget -no-feature-tabbar -no-feature-toolbox
+    -no-feature-graphicsview -no-feature-mdiarea -no-feature-splitter -no-feature-toolbox
     -no-feature-calendarwidget -no-feature-datetimeedit -no-feature-dial
     -no-feature-lcdnumber -no-feature-splashscreen -no-feature-fontcombobox
     -no-feature-commandlinkbutton -no-feature-keysequenceedit -no-feature-textbrowser
     -no-feature-syntaxhighlighter -no-feature-colordialog -no-feature-filedialog
-    -no-feature-fontdialog -no-feature-inputdialog -no-feature-errormessage
-    -no-feature-wizard -no-feature-progressdialog -no-feature-messagebox
-    -no-feature-dirmodel -no-feature-filesystemmodel -no-feature-columnview
-    -no-feature-tableview -no-feature-tablewidget -no-feature-treeview
-    -no-feature-treewidget -no-feature-listwidget -no-feature-datawidgetmapper
-    -no-feature-undoview -no-feature-undogroup -no-feature-undostack
-    -no-feature-undocommand
+    -no-feature-fontdialog -no-feature-errormessage -no-feature-wizard
+    -no-feature-progressdialog -no-feature-dirmodel -no-feature-filesystemmodel
+    -no-feature-columnview -no-feature-tablewidget -no-feature-treewidget
+    -no-feature-listwidget -no-feature-datawidgetmapper -no-feature-undoview
+    -no-feature-undogroup -no-feature-undostack -no-feature-undocommand
 )
 
 # The version of the source package apt would fetch.
