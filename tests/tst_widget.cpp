@@ -303,7 +303,10 @@ void tst_Widget::untouchedDefaults()
         QVERIFY2(!box->isCheckable(), qPrintable(box->objectName()));
     const QList<QWidget *> widgets = window.findChildren<QWidget *>();
     for (const QWidget *widget : widgets) {
-        QVERIFY2(widget->styleSheet().isEmpty(), qPrintable(widget->objectName()));
+        // Read as a property: a Qt built without style sheets has no such
+        // property, and nothing can have set one.
+        QVERIFY2(widget->property("styleSheet").toString().isEmpty(),
+                 qPrintable(widget->objectName()));
         QVERIFY2(widget->toolTip().isEmpty(), qPrintable(widget->objectName()));
     }
 }
