@@ -26,7 +26,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 # One self-contained executable: the C++ runtime, libgcc and winpthreads are
 # linked in, so it needs nothing but Windows' own DLLs.
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
-# Release executables without their symbol tables: a third of the size.
-set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT -s)
+# Release executables without their symbol tables (a third of the size) and
+# without the sections that nothing refers to (Qt is compiled with a section
+# for each function and each datum).
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s -Wl,--gc-sections")
 
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/windows/wine-run.sh)
