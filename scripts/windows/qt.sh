@@ -65,7 +65,7 @@ build_windows_qt() {
         echo "== Windows Qt $version from the cache: $QT_WIN32_PREFIX"
         return 0
     fi
-    echo "== Building Windows Qt $version (once; about 35 minutes) into $QT_WIN32_PREFIX"
+    echo "== Building Windows Qt $version (once; about 25 minutes on two cores) into $QT_WIN32_PREFIX"
     rm -rf "$QT_WIN32_PREFIX" "$QINGLUO_CACHE"/qt-build.*
     work=$(mktemp -d "$QINGLUO_CACHE/qt-build.XXXXXX")
     (
