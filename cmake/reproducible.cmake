@@ -34,3 +34,8 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
         add_link_options(LINKER:--no-insert-timestamp)
     endif()
 endif()
+
+# Installed folders get the usual mode whatever the umask of the one who
+# builds, as installed files already do, so that packages come out the same.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
