@@ -76,6 +76,16 @@ check_notices() {
     done
 }
 
+# check_texts DIR WHICH: the texts that go with the program are in DIR as
+# built, and the notices hold what they must.
+check_texts() {
+    local dir=$1 which=$2 text
+    for text in LICENSE.txt THIRD-PARTY-NOTICES.txt README.txt; do
+        check "$which $text is the one built" cmp -s "$dir/$text" "$(bundled "$text")"
+    done
+    check_notices "$dir/THIRD-PARTY-NOTICES.txt"
+}
+
 # portable ZIP: the zip holds the program and its texts in one folder.
 portable() {
     local zip=$1 folder listed expected
@@ -87,12 +97,7 @@ portable() {
     python3 -m zipfile -e "$zip" "$work/unpacked"
     check "the zipped program is the one built" cmp -s "$work/unpacked/$folder/qingluo.exe" \
         "${QINGLUO_EXE:?}"
-    local text
-    for text in LICENSE.txt THIRD-PARTY-NOTICES.txt README.txt; do
-        check "the zipped $text is the one built" cmp -s "$work/unpacked/$folder/$text" \
-            "$(bundled "$text")"
-    done
-    check_notices "$work/unpacked/$folder/THIRD-PARTY-NOTICES.txt"
+    check_texts "$work/unpacked/$folder" "the zipped"
 }
 
 dpi() {
@@ -116,11 +121,7 @@ installer() {
     check "the program is installed" test -f "$install_dir/qingluo.exe"
     check "the uninstaller is installed" test -f "$install_dir/uninstall.exe"
     check "the program is the one built" cmp -s "$install_dir/qingluo.exe" "${QINGLUO_EXE:?}"
-    local text
-    for text in LICENSE.txt THIRD-PARTY-NOTICES.txt README.txt; do
-        check "$text is installed as built" cmp -s "$install_dir/$text" "$(bundled "$text")"
-    done
-    check_notices "$install_dir/THIRD-PARTY-NOTICES.txt"
+    check_texts "$install_dir" "the installed"
     check "the Start-menu shortcut for all users" test -f "$shortcut"
     check "DisplayName" equals "$(registry_value "$key" DisplayName)" "$product"
     check "DisplayVersion" equals "$(registry_value "$key" DisplayVersion)" "3.0.0.0"
