@@ -47,13 +47,29 @@ PACKAGING_PACKAGES=(binutils-mingw-w64-i686 cpp desktop-file-utils appstream dpk
 # The check of the code's format.
 STYLE_PACKAGES=(clang-format)
 
-# configure_and_build BUILD_DIR [CMAKE_ARGUMENT...]
+# The options that decide what a build holds. run.sh and test.sh state them
+# in full each time they configure, so that whatever an earlier command left
+# in a build folder's cache (the other script, another variant of test.sh,
+# cmake by hand) never changes what is built and tested. run.sh and the
+# plain test.sh share build/release with these options; each variant of
+# test.sh has a folder of its own.
+RELEASE_OPTIONS=(-DCMAKE_BUILD_TYPE=Release -DQINGLUO_QT_MAJOR=5 -DQINGLUO_SANITIZE=OFF
+    -DQINGLUO_WERROR=ON -DQINGLUO_BUILD_TESTS=ON -DQINGLUO_BUILD_BENCH=ON)
+
+# configure_and_build BUILD_DIR [CMAKE_ARGUMENT...] [-- TARGET...]: configures
+# the build folder with the arguments, which override
+# -DCMAKE_BUILD_TYPE=Release, and builds the targets (all of them by default).
 configure_and_build() {
-    local build_dir=$1
+    local build_dir=$1 arguments=() targets=()
     shift
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do
+        arguments+=("$1")
+        shift
+    done
+    [ $# -eq 0 ] || { shift; targets=("$@"); }
     echo "== Building in $build_dir"
-    cmake -S "$ROOT" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release "$@"
-    cmake --build "$build_dir" --parallel "$(nproc)"
+    cmake -S "$ROOT" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release "${arguments[@]}"
+    cmake --build "$build_dir" --parallel "$(nproc)" ${targets[@]:+--target "${targets[@]}"}
 }
 
 # make_source_archive DIR: the source of the checked-out commit as

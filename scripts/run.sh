@@ -10,7 +10,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 install_packages "${BUILD_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}"
 BUILD_DIR=${BUILD_DIR:-$ROOT/build/release}
-configure_and_build "$BUILD_DIR" -DQINGLUO_BUILD_TESTS=OFF -DQINGLUO_BUILD_BENCH=OFF
+# The folder that test.sh tests, with the same options: only the program is
+# built here, and test.sh builds the rest without building it again.
+configure_and_build "$BUILD_DIR" "${RELEASE_OPTIONS[@]}" -- qingluo
 PROGRAM=$BUILD_DIR/app/qingluo
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then

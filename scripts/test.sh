@@ -8,21 +8,12 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-variant=release
-cmake_arguments=(-DQINGLUO_WERROR=ON)
-packages=("${BUILD_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}" "${PACKAGING_PACKAGES[@]}"
-    "${STYLE_PACKAGES[@]}")
+sanitize=OFF
+qt_major=5
 for argument in "$@"; do
     case $argument in
-    --sanitize)
-        variant=sanitize
-        cmake_arguments+=(-DQINGLUO_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo)
-        ;;
-    --qt6)
-        variant=qt6
-        cmake_arguments+=(-DQINGLUO_QT_MAJOR=6)
-        packages+=("${QT6_PACKAGES[@]}")
-        ;;
+    --sanitize) sanitize=ON ;;
+    --qt6) qt_major=6 ;;
     *)
         echo "usage: $0 [--sanitize] [--qt6]" >&2
         exit 2
@@ -30,8 +21,24 @@ for argument in "$@"; do
     esac
 done
 
+cmake_arguments=("${RELEASE_OPTIONS[@]}" -DQINGLUO_QT_MAJOR=$qt_major -DQINGLUO_SANITIZE=$sanitize)
+packages=("${BUILD_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}" "${PACKAGING_PACKAGES[@]}"
+    "${STYLE_PACKAGES[@]}")
+# build/release, build/sanitize, build/qt6 or build/sanitize-qt6.
+variants=()
+if [ $sanitize = ON ]; then
+    variants+=(sanitize)
+    cmake_arguments+=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+fi
+if [ $qt_major = 6 ]; then
+    variants+=(qt6)
+    packages+=("${QT6_PACKAGES[@]}")
+fi
+variant=$(IFS=-; echo "${variants[*]:-release}")
+
 install_packages "${packages[@]}"
 BUILD_DIR=${BUILD_DIR:-$ROOT/build/$variant}
 configure_and_build "$BUILD_DIR" "${cmake_arguments[@]}"
 echo "== Running the tests ($variant)"
-ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)"
+# A build that holds no test fails here instead of passing.
+ctest --test-dir "$BUILD_DIR" --output-on-failure --no-tests=error --parallel "$(nproc)"
