@@ -136,6 +136,21 @@ QString recordRow(QHash<QString, int> &firstRow, const QString &text, int row)
                         : QStringLiteral("%1 in rows %2 and %3").arg(text).arg(other).arg(row);
 }
 
+// The rows given as they stand (乾 and 革), whose wording is not ours to mend.
+bool isGivenRow(int row)
+{
+    return row == 1 || row == 13;
+}
+
+// The word an explanation glosses its short name with: "进" in
+// "【晋】者，进也", "决" in "【乖】者，当作夬，决也".
+QString glossOf(const QString &explanation)
+{
+    static const QRegularExpression gloss(
+            QStringLiteral("^【[^】]+】者，(?:当作[^，。]+，)?([^，。]+?)也"));
+    return gloss.match(explanation).captured(1);
+}
+
 } // namespace
 
 class tst_HexagramFile : public QObject
@@ -155,6 +170,13 @@ private slots:
     void verdictsVaryTheirOpenings();
     void illnessVerdictsAreFewAndUnlike();
     void judgementsMostlyOpenOffTheImage();
+    void noModernOrSpokenWords_data();
+    void noModernOrSpokenWords();
+    void miswrittenNamesAreMarked_data();
+    void miswrittenNamesAreMarked();
+    void glossesDifferBetweenRows();
+    void noNearTwinsBetweenRows_data();
+    void noNearTwinsBetweenRows();
 
 private:
     QVector<HexagramFile::Entry> entries;
@@ -448,6 +470,151 @@ void tst_HexagramFile::judgementsMostlyOpenOffTheImage()
     }
     qInfo("%d of %d judgement verses open on their trigrams", int(onImage.size()), verses);
     QVERIFY2(onImage.size() * 2 < verses, qPrintable(onImage.join(QStringLiteral(", "))));
+}
+
+void tst_HexagramFile::noModernOrSpokenWords_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("fault");
+    const auto add = [](const QString &word, const QString &fault) {
+        QTest::newRow(word.toUtf8().constData()) << word << fault;
+    };
+
+    // The rows are written in the book's register, literary with a folk
+    // colouring; these words are of today's speech or papers.
+    add(QStringLiteral("预谋"), QStringLiteral("the word of criminal law"));
+    add(QStringLiteral("速效"), QStringLiteral("a word of advertising"));
+    const QString modern = QStringLiteral("a modern word");
+    add(QStringLiteral("考试"), modern);
+    add(QStringLiteral("内敛"), modern);
+    add(QStringLiteral("作息"), modern);
+    add(QStringLiteral("落后"), modern);
+    add(QStringLiteral("延迟"), modern);
+    add(QStringLiteral("费时"), modern);
+    add(QStringLiteral("甘于"), modern);
+    add(QStringLiteral("上进"), QStringLiteral("today's sense of striving"));
+
+    // Words of the street, which the verses and verdicts put in written form.
+    const QString spoken = QStringLiteral("spoken, not written");
+    add(QStringLiteral("挣开"), spoken);
+    add(QStringLiteral("到底"), spoken);
+    add(QStringLiteral("须得"), spoken);
+    add(QStringLiteral("明人"), spoken);
+    add(QStringLiteral("不怕"), spoken);
+    add(QStringLiteral("心焦"), spoken);
+    add(QStringLiteral("咬开"), spoken);
+    add(QStringLiteral("心上"), spoken);
+
+    // Words that are no words, or say what the row does not mean.
+    add(QStringLiteral("懵童"), QStringLiteral("no word: 童蒙 or 蒙童"));
+    add(QStringLiteral("陇田"), QStringLiteral("no word: 陇亩 or 良田"));
+    add(QStringLiteral("莽动"), QStringLiteral("no word: 妄动 or 躁进"));
+    add(QStringLiteral("卑躬"), QStringLiteral("the servility of 卑躬屈膝, not modesty"));
+}
+
+void tst_HexagramFile::noModernOrSpokenWords()
+{
+    QFETCH(QString, word);
+    QFETCH(QString, fault);
+    for (int row = 1; row <= 64; ++row) {
+        if (isGivenRow(row))
+            continue;
+        const QStringList fields = fieldsOf(entries.at(row - 1));
+        for (int field = 1; field <= 3; ++field)
+            QVERIFY2(!fields.at(field).contains(word),
+                     qPrintable(QStringLiteral("%1 (%2) in row %3").arg(word, fault).arg(row)));
+    }
+}
+
+void tst_HexagramFile::miswrittenNamesAreMarked_data()
+{
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("meant");
+
+    // Two name lines keep a name miswritten for the hexagram's own. Glossing
+    // it as if it meant that hexagram ("【乖】者，夬也") would make 乖 mean
+    // 决, while 睽 is glossed 乖 in its own sense; the explanation says what
+    // the name stands for and glosses that.
+    QTest::newRow("乖 for 夬") << QStringLiteral("乖") << QStringLiteral("夬");
+    QTest::newRow("赛 for 蹇") << QStringLiteral("赛") << QStringLiteral("蹇");
+}
+
+void tst_HexagramFile::miswrittenNamesAreMarked()
+{
+    QFETCH(QString, written);
+    QFETCH(QString, meant);
+    const QString opening = QStringLiteral("【%1】者，").arg(written);
+    int rows = 0;
+    for (const HexagramFile::Entry &entry : qAsConst(entries)) {
+        const QString explanation = fieldsOf(entry).at(1);
+        if (!explanation.startsWith(opening))
+            continue;
+        ++rows;
+        QVERIFY2(explanation.startsWith(opening + QStringLiteral("当作%1，").arg(meant)),
+                 qPrintable(QStringLiteral("%1 does not say that %2 stands for %3")
+                                    .arg(explanation.section(QStringLiteral("。"), 0, 0), written,
+                                         meant)));
+    }
+    QCOMPARE(rows, 1);
+}
+
+void tst_HexagramFile::glossesDifferBetweenRows()
+{
+    // Each hexagram has a gloss of its own: "【解】者，散也" beside
+    // "【涣】者，散也" made 解 and 涣 one hexagram to the reader.
+    QHash<QString, int> firstRow;
+    QStringList clashes;
+    for (int row = 1; row <= 64; ++row) {
+        const QString explanation = fieldsOf(entries.at(row - 1)).at(1);
+        const QString gloss = glossOf(explanation);
+        QVERIFY2(!gloss.isEmpty(), qPrintable(explanation.left(12)));
+        const QString clash = recordRow(firstRow, gloss + QStringLiteral("也"), row);
+        if (!clash.isEmpty())
+            clashes.append(clash);
+    }
+    QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(QStringLiteral("; "))));
+}
+
+void tst_HexagramFile::noNearTwinsBetweenRows_data()
+{
+    QTest::addColumn<int>("length");
+
+    // Two rows whose lines or verdicts differ in a character or two read as
+    // one formula filled in twice: "一鼓长驱摧敌垒" and "一鼓齐驱冲阵破",
+    // "所求多遂" and "所谋多遂".
+    QTest::newRow("seven-character lines") << 7;
+    QTest::newRow("four-character phrases") << 4;
+}
+
+void tst_HexagramFile::noNearTwinsBetweenRows()
+{
+    QFETCH(int, length);
+    QVector<QPair<int, QString>> phrases;
+    for (int row = 1; row <= 64; ++row) {
+        const QStringList fields = fieldsOf(entries.at(row - 1));
+        for (const QString &phrase :
+             phrasesOf(fields.at(2), length) + phrasesOf(fields.at(3), length))
+            phrases.append({row, phrase});
+    }
+    // No two agree in more than two places.
+    QStringList twins;
+    for (int i = 0; i < phrases.size(); ++i) {
+        for (int j = i + 1; j < phrases.size(); ++j) {
+            if (phrases.at(i).first == phrases.at(j).first)
+                continue;
+            const QString &first = phrases.at(i).second, &second = phrases.at(j).second;
+            int alike = 0;
+            for (int k = 0; k < length; ++k)
+                alike += first.at(k) == second.at(k) ? 1 : 0;
+            if (alike > 2)
+                twins.append(QStringLiteral("%1 in row %2 and %3 in row %4")
+                                     .arg(first)
+                                     .arg(phrases.at(i).first)
+                                     .arg(second)
+                                     .arg(phrases.at(j).first));
+        }
+    }
+    QVERIFY2(twins.isEmpty(), qPrintable(twins.join(QStringLiteral("; "))));
 }
 
 QTEST_GUILESS_MAIN(tst_HexagramFile)
