@@ -531,12 +531,13 @@ void tst_HexagramFile::miswrittenNamesAreMarked_data()
     QTest::addColumn<QString>("written");
     QTest::addColumn<QString>("meant");
 
-    // Two name lines keep a name miswritten for the hexagram's own. Glossing
+    // Three name lines keep a name miswritten for the hexagram's own. Glossing
     // it as if it meant that hexagram ("【乖】者，夬也") would make 乖 mean
     // 决, while 睽 is glossed 乖 in its own sense; the explanation says what
     // the name stands for and glosses that.
     QTest::newRow("乖 for 夬") << QStringLiteral("乖") << QStringLiteral("夬");
     QTest::newRow("赛 for 蹇") << QStringLiteral("赛") << QStringLiteral("蹇");
+    QTest::newRow("覆 for 复") << QStringLiteral("覆") << QStringLiteral("复");
 }
 
 void tst_HexagramFile::miswrittenNamesAreMarked()
