@@ -177,6 +177,8 @@ private slots:
     void glossesDifferBetweenRows();
     void noNearTwinsBetweenRows_data();
     void noNearTwinsBetweenRows();
+    void tellingWordsStandInOneRow_data();
+    void tellingWordsStandInOneRow();
 
 private:
     QVector<HexagramFile::Entry> entries;
@@ -616,6 +618,43 @@ void tst_HexagramFile::noNearTwinsBetweenRows()
         }
     }
     QVERIFY2(twins.isEmpty(), qPrintable(twins.join(QStringLiteral("; "))));
+}
+
+void tst_HexagramFile::tellingWordsStandInOneRow_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("telling");
+
+    // A word that carries a story or a verdict, shared by two rows, makes one
+    // read as the other told again, though no phrase of four characters is
+    // shared: 坤's hungry tiger chasing deer stood in 否's story too, and the
+    // fisherman of 恒 waited for "one night" as the boatman of 巽 did.
+    const auto add = [](const QString &word, const QString &telling) {
+        QTest::newRow(word.toUtf8().constData()) << word << telling;
+    };
+    add(QStringLiteral("逐鹿"), QStringLiteral("the tiger chasing deer"));
+    add(QStringLiteral("一夕"), QStringLiteral("the night a long wait ends"));
+    add(QStringLiteral("恩如"), QStringLiteral("kindness likened to rain"));
+    add(QStringLiteral("得直"), QStringLiteral("a lawsuit won"));
+    add(QStringLiteral("口角"), QStringLiteral("a quarrel laid to rest"));
+    add(QStringLiteral("仕进"), QStringLiteral("rising in office"));
+}
+
+void tst_HexagramFile::tellingWordsStandInOneRow()
+{
+    QFETCH(QString, word);
+    QFETCH(QString, telling);
+    QStringList rows;
+    for (int row = 1; row <= 64; ++row) {
+        // The explanation, the verse and the judgement: the name line's
+        // picture is the row's own.
+        const QStringList texts = fieldsOf(entries.at(row - 1)).mid(1, 3);
+        if (texts.join(QLatin1Char('|')).contains(word))
+            rows.append(QString::number(row));
+    }
+    QVERIFY2(rows.size() <= 1,
+             qPrintable(QStringLiteral("%1 (%2) in rows %3")
+                                .arg(word, telling, rows.join(QStringLiteral(", ")))));
 }
 
 QTEST_GUILESS_MAIN(tst_HexagramFile)
