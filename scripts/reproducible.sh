@@ -8,7 +8,9 @@
 # Debian package, the source archive and, built against the Windows Qt that
 # scripts/windows.sh keeps in its cache, qingluo.exe, the portable zip and
 # the installer. Prints the SHA-256 of both builds of each side by side and
-# fails if any differs.
+# fails if any differs. Then searches the built downloads for paths of the
+# machine: the clones, the Windows Qt's cache and build folders, the home
+# folder and the temporary folder.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 source "$ROOT/scripts/windows/packages.sh"
@@ -16,7 +18,7 @@ source "$ROOT/scripts/windows/qt.sh"
 
 QINGLUO_CACHE=${QINGLUO_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/qingluo}
 mkdir -p "$QINGLUO_CACHE"
-install_packages "${BUILD_PACKAGES[@]}" dpkg-dev git
+install_packages "${BUILD_PACKAGES[@]}" dpkg-dev git binutils file p7zip-full
 install_windows_build_packages
 build_windows_qt
 
@@ -74,3 +76,14 @@ if [ "$differences" -ne 0 ]; then
     exit 1
 fi
 echo "reproducible: every download is the same in both builds"
+
+echo "== Paths of the build machine in the downloads"
+built=()
+for file in "$work/first/downloads"/*; do
+    case $file in
+    *-source.tar.gz) ;; # the source itself, scripts and all
+    *) built+=("$file") ;;
+    esac
+done
+bash "$ROOT/scripts/machinepaths.sh" "$QINGLUO_CACHE" qt-build. "$HOME" "$ROOT" "$work" \
+    /tmp ${TMPDIR:+"$TMPDIR"} -- "${built[@]}"

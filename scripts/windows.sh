@@ -3,9 +3,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds, tests and packages the 32-bit Windows program on Debian:
 #  - installs what is missing (MinGW-w64, NSIS, Wine, Xvfb, a Chinese font);
-#  - builds a static Qt for Windows from Debian's qtbase source, once, and
+#  - builds a static Qt for Windows from Debian's qtbase source and the
+#    qtimageformats module of the same release (Debian's source package, or
+#    else the archive named in QINGLUO_QTIMAGEFORMATS_SOURCE), once, and
 #    keeps it in a cache outside the clone (QINGLUO_CACHE, by default
-#    ~/.cache/qingluo), keyed by the source version and the configure options;
+#    ~/.cache/qingluo), keyed by the source versions and the configure options;
 #  - cross-builds the program and its tests with cmake/mingw-w64-i686.cmake;
 #  - runs the tests under Wine on a virtual X server, the installer's among them;
 #  - leaves qingluo.exe, the portable zip, the installer, the source archive
@@ -29,7 +31,8 @@ install_wine
 configure_and_build "$BUILD_DIR" \
     -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-i686.cmake" \
     -DCMAKE_PREFIX_PATH="$QT_WIN32_PREFIX" \
-    -DQINGLUO_WERROR=ON -DQINGLUO_BUILD_BENCH=OFF
+    -DQINGLUO_QT_MAJOR=5 -DQINGLUO_SANITIZE=OFF -DQINGLUO_WERROR=ON \
+    -DQINGLUO_BUILD_TESTS=ON -DQINGLUO_BUILD_BENCH=OFF
 
 export WINEPREFIX=$BUILD_DIR/wine
 make_wine_prefix "$WINEPREFIX"
@@ -40,7 +43,7 @@ echo "== Running the tests under Wine (windows)"
 # the screen.
 QINGLUO_SCREENSHOT=$BUILD_DIR/screenshot-windows.png \
     xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24 -nolisten tcp" \
-    ctest --test-dir "$BUILD_DIR" --output-on-failure
+    ctest --test-dir "$BUILD_DIR" --output-on-failure --no-tests=error
 
 # The downloads: the program, the zip, the installer and the source of the
 # same commit, with their checksums.

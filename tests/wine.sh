@@ -44,6 +44,7 @@ check() { # check DESCRIPTION COMMAND...
 
 equals() { [ "$1" = "$2" ]; }
 absent() { [ ! -e "$1" ]; }
+at_most() { [ "$(stat -c %s "$1")" -le "$2" ]; } # at_most FILE BYTES
 
 # The text of a registry value, read from the key exported by reg.exe (a
 # UTF-16 .reg file, so that Chinese text arrives whole).
@@ -65,13 +66,14 @@ bundled() {
 
 contains() { grep -qF -- "$2" "$1"; }
 
-# The notices name the Qt source and hold the licences of Qt, of its
-# third-party code and of the runtime.
+# The notices name the sources of both Qt modules and hold the licences of
+# Qt, of its third-party code and of the runtime.
 check_notices() {
     local notices=$1 text
-    for text in "Debian source" "package qtbase-opensource-src" "configure -xplatform win32-g++" \
+    for text in "Debian source" "package qtbase-opensource-src" "-xplatform win32-g++" \
+        "the qtimageformats module" "qmake -- -qt-tiff -qt-webp" \
         "GNU LESSER GENERAL PUBLIC LICENSE" "GNU GENERAL PUBLIC LICENSE" "HarfBuzz" "PCRE2" \
-        "libpng" "zlib" "GCC RUNTIME LIBRARY EXCEPTION" "mingw-w64"; do
+        "libpng" "zlib" "(libtiff)" "(libwebp)" "GCC RUNTIME LIBRARY EXCEPTION" "mingw-w64"; do
         check "the notices hold \"$text\"" contains "$notices" "$text"
     done
 }
@@ -97,6 +99,7 @@ portable() {
     python3 -m zipfile -e "$zip" "$work/unpacked"
     check "the zipped program is the one built" cmp -s "$work/unpacked/$folder/qingluo.exe" \
         "${QINGLUO_EXE:?}"
+    check "the program is at most 10.5 MiB" at_most "$QINGLUO_EXE" 11010048
     check_texts "$work/unpacked/$folder" "the zipped"
 }
 
@@ -114,6 +117,7 @@ installer() {
     install_dir="$WINEPREFIX/drive_c/Program Files/$product"
     shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/$product.lnk"
     key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Qingluo'
+    check "the installer is at most 4 MiB" at_most "$setup" 4194304
     check "nothing installed before" absent "$install_dir"
     "$wine_run" "$setup" /S
     wineserver --wait

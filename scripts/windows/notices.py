@@ -4,14 +4,16 @@
 """Writes the third-party notices of the Windows program: the copyright
 notices and licence texts of everything that a static qingluo.exe links.
 
-  notices.py --source QT_SOURCE --build QT_BUILD --package NAME --version V
-             --options OPTIONS_FILE --compiler MINGW_G++ --output FILE
+  notices.py --qtbase SOURCE BUILD ORIGIN OPTIONS_FILE
+             --qtimageformats SOURCE BUILD ORIGIN OPTIONS_FILE
+             --version V --compiler MINGW_G++ --output FILE
 
-Run after the Windows Qt is built, while its source and build trees still
-exist. What goes in is read from that build, not kept by hand:
-  - Qt itself, with the source package, its version and the configure options;
-  - every entry of Qt's qt_attribution.json files whose files the build's
-    Makefiles of the linked libraries and plug-ins compile or include;
+Run after the Windows Qt is built, while the source and build trees of its
+two modules still exist. ORIGIN says where a module's source came from, in
+words. What goes in is read from that build, not kept by hand:
+  - each Qt module, with where its source came from and its configure options;
+  - every entry of a module's qt_attribution.json files whose files the
+    build's Makefiles of the linked libraries and plug-ins compile or include;
   - the Debian copyright files of the MinGW-w64 packages that hold the
     runtime libraries the compiler links statically (CRT, winpthreads,
     libstdc++, libgcc), with the common licence texts they refer to.
@@ -23,15 +25,22 @@ import os
 import re
 import subprocess
 import sys
+import textwrap
 
-# The parts of the Qt build tree that end up in the program: the libraries
-# and plug-ins it links. The host tools (moc, rcc, uic, qmake) and the
-# modules it does not link are left out.
-LINKED_PARTS = (
-    "src/corelib", "src/gui", "src/widgets", "src/winmain", "src/platformsupport",
-    "src/plugins/platforms/windows", "src/plugins/imageformats",
-    "src/plugins/styles", "src/3rdparty",
-)
+# The parts of each module's build tree that end up in the program: the
+# libraries and plug-ins it links. The host tools (moc, rcc, uic, qmake) and
+# the modules it does not link are left out.
+LINKED_PARTS = {
+    "qtbase": ("src/corelib", "src/gui", "src/widgets", "src/winmain", "src/platformsupport",
+               "src/plugins/platforms/windows", "src/plugins/imageformats",
+               "src/plugins/styles", "src/3rdparty"),
+    "qtimageformats": ("src/plugins/imageformats", "src/3rdparty"),
+}
+# How each module's part introduces its configure command.
+CONFIGURE_COMMAND = {
+    "qtbase": ("configured with:", "configure"),
+    "qtimageformats": ("configured by the qmake of the qtbase module above with:", "qmake --"),
+}
 
 # Static libraries of the compiler and the MinGW-w64 runtime that every
 # program links.
@@ -48,20 +57,20 @@ def read_text(path):
         return file.read()
 
 
-def makefiles(build):
-    for part in LINKED_PARTS:
+def makefiles(build, parts):
+    for part in parts:
         for directory, _, files in os.walk(os.path.join(build, part)):
             for name in files:
                 if name == "Makefile" or name.startswith("Makefile."):
                     yield os.path.join(directory, name)
 
 
-def compiled_files(source, build):
+def compiled_files(source, build, parts):
     """The source-tree files that the linked parts' Makefiles name: the
     sources they compile and every file those include."""
     source = os.path.realpath(source)
     found = set()
-    for makefile in makefiles(build):
+    for makefile in makefiles(build, parts):
         base = os.path.dirname(makefile)
         for token in re.split(r"[\s\\]+", read_text(makefile)):
             token = token.rstrip(":")
@@ -106,50 +115,65 @@ def licence_files(source, directory, entry):
     return [os.path.join(source, directory, name) for name in names]
 
 
-def qt_section(args, built):
-    options = read_text(args.options).split()
-    lines = [
-        RULE,
-        "Qt %s (the qtbase module), under the GNU Lesser General Public License"
-        % args.version.split("+")[0],
-        "version 3 (LGPL-3.0-only); its text, and the GNU General Public License",
-        "version 3 that it refers to, are at the end of this part.",
-        RULE,
+class Module:
+    """One Qt module as built: its name, trees, origin and options."""
+
+    def __init__(self, name, values):
+        self.name = name
+        self.source, self.build, self.origin, options = values
+        self.options = read_text(options).split()
+        self.files = compiled_files(self.source, self.build, LINKED_PARTS[name])
+        self.built = [(d, e) for d, e in attribution_entries(self.source)
+                      if entry_is_built(d, e, self.files)]
+
+
+def module_section(module, version, licences_above):
+    """The part of one module; licences_above maps the licence texts already
+    given to the module that gave them."""
+    introduction, command = CONFIGURE_COMMAND[module.name]
+    lines = [RULE]
+    lines += textwrap.wrap(
+        "Qt %s, the %s module, under the GNU Lesser General Public License version 3 "
+        "(LGPL-3.0-only); its text, and the GNU General Public License version 3 that "
+        "it refers to, are at the end of this part." % (version, module.name), 78, break_on_hyphens=False, break_long_words=False)
+    lines += [RULE, "", "Copyright (C) The Qt Company Ltd. and other contributors.", ""]
+    lines += textwrap.wrap("qingluo.exe links this module statically. It was built from %s, %s"
+                           % (module.origin, introduction), 78, break_on_hyphens=False, break_long_words=False)
+    lines += [
         "",
-        "Copyright (C) The Qt Company Ltd. and other contributors.",
-        "",
-        "qingluo.exe links Qt statically. It was built from the Debian source",
-        "package %s, version %s," % (args.package, args.version),
-        "which Debian's archive keeps (on Debian: apt-get source %s=%s)," % (
-            args.package, args.version),
-        "configured with:",
-        "",
-        "  configure " + " ".join(options),
+        "  %s %s" % (command, " ".join(module.options)),
         "",
         "and built with the MinGW-w64 compilers of Debian 12. The source of the",
         "program itself comes with it (qingluo-*-source.tar.gz), so that you can",
         "build the program again against a changed Qt.",
         "",
-        "Qt built in this way contains the following third-party code. The list",
-        "is taken from the files that the build compiled or included; it may name",
-        "code that the compiler then left out, and it leaves out nothing that is in.",
+        "This module, built in this way, contains the following third-party code.",
+        "The list is taken from the files that the build compiled or included; it",
+        "may name code that the compiler then left out, and it leaves out nothing",
+        "that is in.",
         "",
     ]
-    for directory, entry in built:
+    for directory, entry in module.built:
         lines += [
             "-" * 78,
             "%s%s" % (entry.get("Name", entry.get("Id")),
                       " " + entry["Version"] if "Version" in entry else ""),
-            "  in %s; licence: %s" % (directory, entry.get("LicenseId") or entry.get("License")),
+            "  in %s/%s; licence: %s" % (module.name, directory,
+                                         entry.get("LicenseId") or entry.get("License")),
         ]
         if "Homepage" in entry:
             lines.append("  " + entry["Homepage"])
         lines += ["", entry.get("Copyright", "").strip(), ""]
-        for path in licence_files(args.source, directory, entry):
+        for path in licence_files(module.source, directory, entry):
             lines += [read_text(path).rstrip(), ""]
     for name in ("LICENSE.LGPL3", "LICENSE.GPL3"):
-        lines += ["-" * 78, "Qt: " + name, "", read_text(
-            os.path.join(args.source, name)).rstrip(), ""]
+        text = read_text(os.path.join(module.source, name)).rstrip()
+        lines += ["-" * 78, "Qt %s: %s" % (module.name, name), ""]
+        if text in licences_above:
+            lines += ["(the same text as in the %s part above)" % licences_above[text], ""]
+            continue
+        licences_above[text] = module.name
+        lines += [text, ""]
     return lines
 
 
@@ -203,14 +227,17 @@ def runtime_section(compiler):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    for option in ("source", "build", "package", "version", "options", "compiler", "output"):
+    for name in LINKED_PARTS:
+        parser.add_argument("--" + name, nargs=4, required=True,
+                            metavar=("SOURCE", "BUILD", "ORIGIN", "OPTIONS_FILE"))
+    for option in ("version", "compiler", "output"):
         parser.add_argument("--" + option, required=True)
     args = parser.parse_args()
 
-    files = compiled_files(args.source, args.build)
-    if not any(f.startswith("src/corelib/") for f in files):
-        sys.exit("notices.py: the Makefiles in %s name no Qt Core source" % args.build)
-    built = [(d, e) for d, e in attribution_entries(args.source) if entry_is_built(d, e, files)]
+    modules = [Module(name, getattr(args, name)) for name in LINKED_PARTS]
+    for module, first in zip(modules, ("src/corelib/", "src/plugins/imageformats/")):
+        if not any(f.startswith(first) for f in module.files):
+            sys.exit("notices.py: the Makefiles in %s name no file of %s" % (module.build, first))
 
     lines = [
         "Third-party notices for qingluo.exe",
@@ -221,12 +248,16 @@ def main():
         "it, and each part keeps its own licence and copyright notices, given here.",
         "",
     ]
-    lines += qt_section(args, built)
+    licences_above = {}
+    for module in modules:
+        lines += module_section(module, args.version, licences_above)
     lines += runtime_section(args.compiler)
     with open(args.output, "w", encoding="utf-8-sig", newline="\r\n") as output:
         output.write("\n".join(lines).rstrip() + "\n")
-    print("notices.py: %d third-party entries of Qt: %s" % (
-        len(built), ", ".join(sorted({e.get("Id", d) for d, e in built}))))
+    for module in modules:
+        print("notices.py: %s: %d third-party entries: %s" % (
+            module.name, len(module.built),
+            ", ".join(sorted({e.get("Id", d) for d, e in module.built}))))
 
 
 if __name__ == "__main__":
