@@ -75,9 +75,14 @@ configure_and_build() {
 # make_source_archive DIR: the source of the checked-out commit as
 # DIR/qingluo-VERSION-source.tar.gz. git archive gives each file the
 # commit's time and a fixed mode, and gzip -n stores no name or time, so
-# the same commit gives the same bytes.
+# the same commit gives the same bytes. A tree unpacked from that archive is
+# no git checkout: it makes none, being that source already.
 make_source_archive() {
     local version
+    if [ ! -e "$ROOT/.git" ]; then
+        echo "== $ROOT is no git checkout: no source archive is made"
+        return 0
+    fi
     version=$(sed -n 's/^ *VERSION \([0-9.]*\)$/\1/p' "$ROOT/CMakeLists.txt" | head -n 1)
     git -C "$ROOT" archive --format=tar --prefix="qingluo-$version/" HEAD \
         | gzip -9 -n >"$1/qingluo-$version-source.tar.gz"

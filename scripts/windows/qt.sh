@@ -16,10 +16,12 @@
 
 QT_SOURCE_PACKAGE=qtbase-opensource-src
 QT_IMAGEFORMATS_PACKAGE=qtimageformats-opensource-src
-# Where Debian's mirror lacks the source package of qtimageformats, the same
-# release from Qt's public repository (the tree of the tag v5.15.8-lts-lgpl,
-# packed by git archive), named in QINGLUO_QTIMAGEFORMATS_SOURCE and checked
-# against this digest before it is unpacked.
+# qtimageformats comes from Debian's source package, or, where Debian's mirror
+# lacks it or to build exactly the Qt of the published downloads, from the
+# same release out of Qt's public repository (the tree of the tag
+# v5.15.8-lts-lgpl, packed by git archive), named in
+# QINGLUO_QTIMAGEFORMATS_SOURCE and checked against this digest before it is
+# unpacked.
 QT_IMAGEFORMATS_ARCHIVE_VERSION=5.15.8
 QT_IMAGEFORMATS_ARCHIVE_SHA256=4567bc094f9e41f715a0abb3e0bc4b0f0b21affa1878015a16fb33b0995bcc03
 # The image formats beside qtbase's GIF, ICO and JPEG, each from the code
@@ -86,36 +88,52 @@ qt_source_version() {
     source_package_version "$QT_SOURCE_PACKAGE"
 }
 
+# debian_origin PACKAGE VERSION: where a source package comes from, in the
+# words of the notices.
+debian_origin() {
+    echo "the Debian source package $1, version $2, which Debian's archive keeps" \
+        "(on Debian: apt-get source $1=$2)"
+}
+
 # fetch_imageformats_source UPSTREAM_VERSION DIR: unpacks the source of
-# qtimageformats of that release into DIR, from Debian's source package or
-# else from the archive in QINGLUO_QTIMAGEFORMATS_SOURCE, and writes where
-# it came from to DIR.origin for the notices.
+# qtimageformats of that release into DIR and writes where it came from to
+# DIR.origin for the notices: the archive named in
+# QINGLUO_QTIMAGEFORMATS_SOURCE where one is named (so that whoever names the
+# same archive builds the same Qt, whatever their mirror serves), else
+# Debian's source package.
 fetch_imageformats_source() {
-    local upstream=$1 dir=$2 version archive digest
+    local upstream=$1 dir=$2 version archive=${QINGLUO_QTIMAGEFORMATS_SOURCE:-}
+    if [ -n "$archive" ]; then
+        unpack_imageformats_archive "$upstream" "$archive" "$dir"
+        return
+    fi
     version=$(source_package_version "$QT_IMAGEFORMATS_PACKAGE" "$upstream")
     mkdir "$dir.download"
     if [ -n "$version" ] && (cd "$dir.download" \
         && apt-get source --download-only -q "$QT_IMAGEFORMATS_PACKAGE=$version" >/dev/null); then
         dpkg-source --no-check -x "$dir.download"/*.dsc "$dir" >/dev/null
-        echo "the Debian source package $QT_IMAGEFORMATS_PACKAGE, version $version," \
-            "which Debian's archive keeps (on Debian: apt-get source" \
-            "$QT_IMAGEFORMATS_PACKAGE=$version)" >"$dir.origin"
+        debian_origin "$QT_IMAGEFORMATS_PACKAGE" "$version" >"$dir.origin"
         return 0
     fi
-    archive=${QINGLUO_QTIMAGEFORMATS_SOURCE:-}
-    echo "== Debian's source package $QT_IMAGEFORMATS_PACKAGE${version:+ $version} could not" \
-        "be fetched${archive:+; using $archive}"
-    if [ -z "$archive" ]; then
-        echo "error: the source of qtimageformats $upstream is needed: Debian's source" \
-            "package $QT_IMAGEFORMATS_PACKAGE${version:+ $version} could not be fetched." \
-            "Name an archive of the same release in QINGLUO_QTIMAGEFORMATS_SOURCE" \
-            "(qtimageformats-$QT_IMAGEFORMATS_ARCHIVE_VERSION.tar.xz, the tag" \
-            "v$QT_IMAGEFORMATS_ARCHIVE_VERSION-lts-lgpl of Qt's repository)." >&2
-        return 1
-    fi
+    echo "error: the source of qtimageformats $upstream is needed: Debian's source" \
+        "package $QT_IMAGEFORMATS_PACKAGE${version:+ $version} could not be fetched." \
+        "Name an archive of the same release in QINGLUO_QTIMAGEFORMATS_SOURCE" \
+        "(qtimageformats-$QT_IMAGEFORMATS_ARCHIVE_VERSION.tar.xz, the tag" \
+        "v$QT_IMAGEFORMATS_ARCHIVE_VERSION-lts-lgpl of Qt's repository)." >&2
+    return 1
+}
+
+# unpack_imageformats_archive UPSTREAM_VERSION ARCHIVE DIR: the archive, if
+# it is the one this script knows, unpacked into DIR.
+unpack_imageformats_archive() {
+    local upstream=$1 archive=$2 dir=$3 digest
     if [ "$upstream" != "$QT_IMAGEFORMATS_ARCHIVE_VERSION" ]; then
         echo "error: QINGLUO_QTIMAGEFORMATS_SOURCE is qtimageformats" \
             "$QT_IMAGEFORMATS_ARCHIVE_VERSION, but qtbase is $upstream" >&2
+        return 1
+    fi
+    if [ ! -f "$archive" ]; then
+        echo "error: QINGLUO_QTIMAGEFORMATS_SOURCE names $archive, which is no file" >&2
         return 1
     fi
     digest=$(sha256sum <"$archive" | cut -c1-64)
@@ -124,6 +142,7 @@ fetch_imageformats_source() {
             "$QT_IMAGEFORMATS_ARCHIVE_SHA256 (qtimageformats $upstream)" >&2
         return 1
     fi
+    echo "== qtimageformats $upstream from $archive"
     mkdir "$dir"
     tar -xJf "$archive" -C "$dir" --strip-components=1 --no-same-owner
     echo "Qt's own source of qtimageformats $upstream: the tree of the tag" \
@@ -147,7 +166,7 @@ build_windows_qt() {
         echo "== Windows Qt $version from the cache: $QT_WIN32_PREFIX"
         return 0
     fi
-    echo "== Building Windows Qt $version with qtimageformats (once; about 30 minutes on" \
+    echo "== Building Windows Qt $version with qtimageformats (once; about 25 minutes on" \
         "two cores) into $QT_WIN32_PREFIX"
     rm -rf "$QT_WIN32_PREFIX" "$QINGLUO_CACHE"/qt-build.*
     work=$(mktemp -d "$QINGLUO_CACHE/qt-build.XXXXXX")
@@ -159,6 +178,7 @@ build_windows_qt() {
         mkdir qtbase.download
         (cd qtbase.download && apt-get source --download-only -q "$QT_SOURCE_PACKAGE=$version" >/dev/null)
         dpkg-source --no-check -x qtbase.download/*.dsc qtbase >/dev/null
+        debian_origin "$QT_SOURCE_PACKAGE" "$version" >qtbase.origin
         fetch_imageformats_source "$upstream" "$work/qtimageformats"
 
         # Every file name the compilers see starts with $work/, which
@@ -193,15 +213,15 @@ build_windows_qt() {
         printf '%s\n' "${QT_IMAGEFORMATS_OPTIONS[@]}" >qtimageformats.options
         python3 "$ROOT/scripts/windows/notices.py" \
             --qtbase "$work/qtbase" "$work/qtbase-build" \
-            "the Debian source package $QT_SOURCE_PACKAGE, version $version, which Debian's archive keeps (on Debian: apt-get source $QT_SOURCE_PACKAGE=$version)" \
-            "$work/qtbase.options" \
+            "$(cat "$work/qtbase.origin")" "$work/qtbase.options" \
             --qtimageformats "$work/qtimageformats" "$work/qtimageformats-build" \
             "$(cat "$work/qtimageformats.origin")" "$work/qtimageformats.options" \
             --version "$upstream" --compiler i686-w64-mingw32-g++-posix \
             --output "$QT_WIN32_PREFIX/THIRD-PARTY-NOTICES.txt"
     )
     rm -rf "$work"
-    printf '%s\n' "$version" "${QT_CONFIGURE_OPTIONS[@]}" >"$QT_WIN32_PREFIX/.complete"
+    printf '%s\n' "$version" "${QT_CONFIGURE_OPTIONS[@]}" "qtimageformats $upstream" \
+        "${QT_IMAGEFORMATS_OPTIONS[@]}" >"$QT_WIN32_PREFIX/.complete"
     # Builds under other keys are stale now.
     find "$QINGLUO_CACHE" -mindepth 1 -maxdepth 1 -name 'qt-*-win32-*' \
         ! -path "$QT_WIN32_PREFIX" -exec rm -rf {} +
