@@ -374,7 +374,7 @@ void tst_ImageFormats::damagedFile_data()
 
     const QImage colour = colourPicture();
     const QByteArray noise = randomBytes(200, 20261216);
-    const QByteArray gif = gifFile(palettePicture());
+    const auto firstThird = [](const QByteArray &file) { return file.left(file.size() / 3); };
     const struct
     {
         const char *name;
@@ -383,25 +383,26 @@ void tst_ImageFormats::damagedFile_data()
     } formats[] = {
             // Qt shows the rows of a GIF that arrived, as browsers do: cut inside
             // its colour table, before any picture.
-            {"gif", gif.left(20), QByteArray("GIF89a") + noise},
-            {"icns", writtenLossless("icns", colour),
+            {"gif", gifFile(palettePicture()).left(20), QByteArray("GIF89a") + noise},
+            {"icns", firstThird(writtenLossless("icns", colour)),
              QByteArray("icns") + bigEndian32(8 + noise.size()) + noise},
-            {"ico", writtenLossless("ico", colour), QByteArray("\0\0\1\0\1\0", 6) + noise},
-            {"cur", writtenLossless("ico", colour).replace(2, 1, "\2", 1),
+            {"ico", firstThird(writtenLossless("ico", colour)),
+             QByteArray("\0\0\1\0\1\0", 6) + noise},
+            {"cur", firstThird(writtenLossless("ico", colour).replace(2, 1, "\2", 1)),
              QByteArray("\0\0\2\0\1\0", 6) + noise},
-            {"jpeg", writtenBy("jpeg", colour, 90), QByteArray("\xff\xd8\xff\xe0", 4) + noise},
+            {"jpeg", firstThird(writtenBy("jpeg", colour, 90)),
+             QByteArray("\xff\xd8\xff\xe0", 4) + noise},
             // A TGA is known by its footer; Qt reads the pixels of a good header
             // as far as they go, as a GIF's.
-            {"tga", tgaFile(colour), noise + tgaFooter()},
-            {"tiff", writtenLossless("tiff", colour), QByteArray("II*\0", 4) + noise},
-            {"wbmp", writtenLossless("wbmp", monoPicture()), QByteArray("\0\0", 2) + noise},
-            {"webp", writtenLossless("webp", colour), QByteArray("RIFF\xd0\0\0\0WEBP", 12) + noise},
+            {"tga", firstThird(tgaFile(colour)), noise + tgaFooter()},
+            {"tiff", firstThird(writtenLossless("tiff", colour)), QByteArray("II*\0", 4) + noise},
+            {"wbmp", firstThird(writtenLossless("wbmp", monoPicture())),
+             QByteArray("\0\0", 2) + noise},
+            {"webp", firstThird(writtenLossless("webp", colour)),
+             QByteArray("RIFF\xd0\0\0\0WEBP", 12) + noise},
     };
     for (const auto &format : formats) {
-        const QByteArray &file = format.truncated;
-        QTest::addRow("%s truncated", format.name)
-                << QByteArray(format.name)
-                << (file == gif.left(20) ? file : file.left(file.size() / 3));
+        QTest::addRow("%s truncated", format.name) << QByteArray(format.name) << format.truncated;
         QTest::addRow("%s noise", format.name) << QByteArray(format.name) << format.noise;
     }
 }
