@@ -170,15 +170,13 @@ private slots:
     void verdictsVaryTheirOpenings();
     void illnessVerdictsAreFewAndUnlike();
     void judgementsMostlyOpenOffTheImage();
-    void noModernOrSpokenWords_data();
-    void noModernOrSpokenWords();
+    void wordsStandInFewRows_data();
+    void wordsStandInFewRows();
     void miswrittenNamesAreMarked_data();
     void miswrittenNamesAreMarked();
     void glossesDifferBetweenRows();
     void noNearTwinsBetweenRows_data();
     void noNearTwinsBetweenRows();
-    void tellingWordsStandInOneRow_data();
-    void tellingWordsStandInOneRow();
 
 private:
     QVector<HexagramFile::Entry> entries;
@@ -474,58 +472,77 @@ void tst_HexagramFile::judgementsMostlyOpenOffTheImage()
     QVERIFY2(onImage.size() * 2 < verses, qPrintable(onImage.join(QStringLiteral(", "))));
 }
 
-void tst_HexagramFile::noModernOrSpokenWords_data()
+void tst_HexagramFile::wordsStandInFewRows_data()
 {
     QTest::addColumn<QString>("word");
-    QTest::addColumn<QString>("fault");
-    const auto add = [](const QString &word, const QString &fault) {
-        QTest::newRow(word.toUtf8().constData()) << word << fault;
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<int>("rowsAllowed");
+    const auto none = [](const QString &word, const QString &reason) {
+        QTest::newRow(word.toUtf8().constData()) << word << reason << 0;
+    };
+    const auto once = [](const QString &word, const QString &reason) {
+        QTest::newRow(word.toUtf8().constData()) << word << reason << 1;
     };
 
     // The rows are written in the book's register, literary with a folk
     // colouring; these words are of today's speech or papers.
-    add(QStringLiteral("预谋"), QStringLiteral("the word of criminal law"));
-    add(QStringLiteral("速效"), QStringLiteral("a word of advertising"));
+    none(QStringLiteral("预谋"), QStringLiteral("the word of criminal law"));
+    none(QStringLiteral("速效"), QStringLiteral("a word of advertising"));
     const QString modern = QStringLiteral("a modern word");
-    add(QStringLiteral("考试"), modern);
-    add(QStringLiteral("内敛"), modern);
-    add(QStringLiteral("作息"), modern);
-    add(QStringLiteral("落后"), modern);
-    add(QStringLiteral("延迟"), modern);
-    add(QStringLiteral("费时"), modern);
-    add(QStringLiteral("甘于"), modern);
-    add(QStringLiteral("上进"), QStringLiteral("today's sense of striving"));
+    none(QStringLiteral("考试"), modern);
+    none(QStringLiteral("内敛"), modern);
+    none(QStringLiteral("作息"), modern);
+    none(QStringLiteral("落后"), modern);
+    none(QStringLiteral("延迟"), modern);
+    none(QStringLiteral("费时"), modern);
+    none(QStringLiteral("甘于"), modern);
+    none(QStringLiteral("上进"), QStringLiteral("today's sense of striving"));
 
     // Words of the street, which the verses and verdicts put in written form.
     const QString spoken = QStringLiteral("spoken, not written");
-    add(QStringLiteral("挣开"), spoken);
-    add(QStringLiteral("到底"), spoken);
-    add(QStringLiteral("须得"), spoken);
-    add(QStringLiteral("明人"), spoken);
-    add(QStringLiteral("不怕"), spoken);
-    add(QStringLiteral("心焦"), spoken);
-    add(QStringLiteral("咬开"), spoken);
-    add(QStringLiteral("心上"), spoken);
+    none(QStringLiteral("挣开"), spoken);
+    none(QStringLiteral("到底"), spoken);
+    none(QStringLiteral("须得"), spoken);
+    none(QStringLiteral("明人"), spoken);
+    none(QStringLiteral("不怕"), spoken);
+    none(QStringLiteral("心焦"), spoken);
+    none(QStringLiteral("咬开"), spoken);
+    none(QStringLiteral("心上"), spoken);
 
     // Words that are no words, or say what the row does not mean.
-    add(QStringLiteral("懵童"), QStringLiteral("no word: 童蒙 or 蒙童"));
-    add(QStringLiteral("陇田"), QStringLiteral("no word: 陇亩 or 良田"));
-    add(QStringLiteral("莽动"), QStringLiteral("no word: 妄动 or 躁进"));
-    add(QStringLiteral("卑躬"), QStringLiteral("the servility of 卑躬屈膝, not modesty"));
+    none(QStringLiteral("懵童"), QStringLiteral("no word: 童蒙 or 蒙童"));
+    none(QStringLiteral("陇田"), QStringLiteral("no word: 陇亩 or 良田"));
+    none(QStringLiteral("莽动"), QStringLiteral("no word: 妄动 or 躁进"));
+    none(QStringLiteral("卑躬"), QStringLiteral("the servility of 卑躬屈膝, not modesty"));
+
+    // A word that carries a story or a verdict, shared by two rows, makes one
+    // read as the other told again, though no phrase of four characters is
+    // shared: 坤's hungry tiger chasing deer stood in 否's story too, and the
+    // fisherman of 恒 waited for "one night" as the boatman of 巽 did.
+    once(QStringLiteral("逐鹿"), QStringLiteral("the tiger chasing deer"));
+    once(QStringLiteral("一夕"), QStringLiteral("the night a long wait ends"));
+    once(QStringLiteral("恩如"), QStringLiteral("kindness likened to rain"));
+    once(QStringLiteral("得直"), QStringLiteral("a lawsuit won"));
+    once(QStringLiteral("口角"), QStringLiteral("a quarrel laid to rest"));
+    once(QStringLiteral("仕进"), QStringLiteral("rising in office"));
 }
 
-void tst_HexagramFile::noModernOrSpokenWords()
+void tst_HexagramFile::wordsStandInFewRows()
 {
     QFETCH(QString, word);
-    QFETCH(QString, fault);
+    QFETCH(QString, reason);
+    QFETCH(int, rowsAllowed);
+    QStringList rows;
     for (int row = 1; row <= 64; ++row) {
-        if (isGivenRow(row))
-            continue;
-        const QStringList fields = fieldsOf(entries.at(row - 1));
-        for (int field = 1; field <= 3; ++field)
-            QVERIFY2(!fields.at(field).contains(word),
-                     qPrintable(QStringLiteral("%1 (%2) in row %3").arg(word, fault).arg(row)));
+        // The explanation, the verse and the judgement of the rows that are
+        // ours: the name line's picture is the row's own.
+        const QStringList texts = fieldsOf(entries.at(row - 1)).mid(1, 3);
+        if (!isGivenRow(row) && texts.join(QLatin1Char('|')).contains(word))
+            rows.append(QString::number(row));
     }
+    QVERIFY2(rows.size() <= rowsAllowed,
+             qPrintable(QStringLiteral("%1 (%2) in rows %3")
+                                .arg(word, reason, rows.join(QStringLiteral(", ")))));
 }
 
 void tst_HexagramFile::miswrittenNamesAreMarked_data()
@@ -618,43 +635,6 @@ void tst_HexagramFile::noNearTwinsBetweenRows()
         }
     }
     QVERIFY2(twins.isEmpty(), qPrintable(twins.join(QStringLiteral("; "))));
-}
-
-void tst_HexagramFile::tellingWordsStandInOneRow_data()
-{
-    QTest::addColumn<QString>("word");
-    QTest::addColumn<QString>("telling");
-
-    // A word that carries a story or a verdict, shared by two rows, makes one
-    // read as the other told again, though no phrase of four characters is
-    // shared: 坤's hungry tiger chasing deer stood in 否's story too, and the
-    // fisherman of 恒 waited for "one night" as the boatman of 巽 did.
-    const auto add = [](const QString &word, const QString &telling) {
-        QTest::newRow(word.toUtf8().constData()) << word << telling;
-    };
-    add(QStringLiteral("逐鹿"), QStringLiteral("the tiger chasing deer"));
-    add(QStringLiteral("一夕"), QStringLiteral("the night a long wait ends"));
-    add(QStringLiteral("恩如"), QStringLiteral("kindness likened to rain"));
-    add(QStringLiteral("得直"), QStringLiteral("a lawsuit won"));
-    add(QStringLiteral("口角"), QStringLiteral("a quarrel laid to rest"));
-    add(QStringLiteral("仕进"), QStringLiteral("rising in office"));
-}
-
-void tst_HexagramFile::tellingWordsStandInOneRow()
-{
-    QFETCH(QString, word);
-    QFETCH(QString, telling);
-    QStringList rows;
-    for (int row = 1; row <= 64; ++row) {
-        // The explanation, the verse and the judgement: the name line's
-        // picture is the row's own.
-        const QStringList texts = fieldsOf(entries.at(row - 1)).mid(1, 3);
-        if (texts.join(QLatin1Char('|')).contains(word))
-            rows.append(QString::number(row));
-    }
-    QVERIFY2(rows.size() <= 1,
-             qPrintable(QStringLiteral("%1 (%2) in rows %3")
-                                .arg(word, telling, rows.join(QStringLiteral(", ")))));
 }
 
 QTEST_GUILESS_MAIN(tst_HexagramFile)
