@@ -28,8 +28,9 @@ import sys
 import textwrap
 
 # The parts of each module's build tree that end up in the program: the
-# libraries and plug-ins it links. The host tools (moc, rcc, uic, qmake) and
-# the modules it does not link are left out.
+# libraries and plug-ins it links, the first of which every build has. The
+# host tools (moc, rcc, uic, qmake) and the modules it does not link are
+# left out.
 LINKED_PARTS = {
     "qtbase": ("src/corelib", "src/gui", "src/widgets", "src/winmain", "src/platformsupport",
                "src/plugins/platforms/windows", "src/plugins/imageformats",
@@ -115,6 +116,11 @@ def licence_files(source, directory, entry):
     return [os.path.join(source, directory, name) for name in names]
 
 
+def wrap(text):
+    """Lines of at most 78 characters, with commands and versions kept whole."""
+    return textwrap.wrap(text, 78, break_on_hyphens=False, break_long_words=False)
+
+
 class Module:
     """One Qt module as built: its name, trees, origin and options."""
 
@@ -123,6 +129,9 @@ class Module:
         self.source, self.build, self.origin, options = values
         self.options = read_text(options).split()
         self.files = compiled_files(self.source, self.build, LINKED_PARTS[name])
+        first = LINKED_PARTS[name][0] + "/"
+        if not any(f.startswith(first) for f in self.files):
+            sys.exit("notices.py: the Makefiles in %s name no file of %s" % (self.build, first))
         self.built = [(d, e) for d, e in attribution_entries(self.source)
                       if entry_is_built(d, e, self.files)]
 
@@ -132,13 +141,12 @@ def module_section(module, version, licences_above):
     given to the module that gave them."""
     introduction, command = CONFIGURE_COMMAND[module.name]
     lines = [RULE]
-    lines += textwrap.wrap(
-        "Qt %s, the %s module, under the GNU Lesser General Public License version 3 "
-        "(LGPL-3.0-only); its text, and the GNU General Public License version 3 that "
-        "it refers to, are at the end of this part." % (version, module.name), 78, break_on_hyphens=False, break_long_words=False)
+    lines += wrap("Qt %s, the %s module, under the GNU Lesser General Public License version 3 "
+                  "(LGPL-3.0-only); its text, and the GNU General Public License version 3 "
+                  "that it refers to, are at the end of this part." % (version, module.name))
     lines += [RULE, "", "Copyright (C) The Qt Company Ltd. and other contributors.", ""]
-    lines += textwrap.wrap("qingluo.exe links this module statically. It was built from %s, %s"
-                           % (module.origin, introduction), 78, break_on_hyphens=False, break_long_words=False)
+    lines += wrap("qingluo.exe links this module statically. It was built from %s, %s"
+                  % (module.origin, introduction))
     lines += [
         "",
         "  %s %s" % (command, " ".join(module.options)),
@@ -235,9 +243,6 @@ def main():
     args = parser.parse_args()
 
     modules = [Module(name, getattr(args, name)) for name in LINKED_PARTS]
-    for module, first in zip(modules, ("src/corelib/", "src/plugins/imageformats/")):
-        if not any(f.startswith(first) for f in module.files):
-            sys.exit("notices.py: the Makefiles in %s name no file of %s" % (module.build, first))
 
     lines = [
         "Third-party notices for qingluo.exe",
