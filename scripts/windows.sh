@@ -4,8 +4,8 @@
 # Builds, tests and packages the 32-bit Windows program on Debian:
 #  - installs what is missing (MinGW-w64, NSIS, Wine, Xvfb, a Chinese font);
 #  - builds a static Qt for Windows from Debian's qtbase source and the
-#    qtimageformats module of the same release (Debian's source package, or
-#    else the archive named in QINGLUO_QTIMAGEFORMATS_SOURCE), once, and
+#    qtimageformats module of the same release (the archive named in
+#    QINGLUO_QTIMAGEFORMATS_SOURCE, else Debian's source package), once, and
 #    keeps it in a cache outside the clone (QINGLUO_CACHE, by default
 #    ~/.cache/qingluo), keyed by the source versions and the configure options;
 #  - cross-builds the program and its tests with cmake/mingw-w64-i686.cmake;
@@ -31,8 +31,7 @@ install_wine
 configure_and_build "$BUILD_DIR" \
     -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-i686.cmake" \
     -DCMAKE_PREFIX_PATH="$QT_WIN32_PREFIX" \
-    -DQINGLUO_QT_MAJOR=5 -DQINGLUO_SANITIZE=OFF -DQINGLUO_WERROR=ON \
-    -DQINGLUO_BUILD_TESTS=ON -DQINGLUO_BUILD_BENCH=OFF
+    "${RELEASE_OPTIONS[@]}" -DQINGLUO_BUILD_BENCH=OFF
 
 export WINEPREFIX=$BUILD_DIR/wine
 make_wine_prefix "$WINEPREFIX"
