@@ -96,6 +96,12 @@ QRegularExpression anyVerseShape(const QString &marker)
     return exactly(QStringLiteral("%1：(%2{7}[，。])*(%2{4}[，。])*").arg(marker, Han));
 }
 
+// A quatrain of five-character lines, each closed by "，" or "。".
+QRegularExpression fiveCharacterQuatrain(const QString &marker)
+{
+    return exactly(QStringLiteral("%1：(%2{5}[，。]){4}").arg(marker, Han));
+}
+
 QStringList fieldsOf(const HexagramFile::Entry &entry)
 {
     return entry.value.split(QLatin1Char('|'), Qt::KeepEmptyParts);
@@ -170,6 +176,7 @@ private slots:
     void verdictsVaryTheirOpenings();
     void illnessVerdictsAreFewAndUnlike();
     void judgementsMostlyOpenOffTheImage();
+    void noCharacterThriceInAJudgement();
     void wordsStandInFewRows_data();
     void wordsStandInFewRows();
     void miswrittenNamesAreMarked_data();
@@ -268,10 +275,21 @@ void tst_HexagramFile::row()
 
     QVERIFY2(explanation.startsWith(QStringLiteral("【%1】者").arg(shortName(row, name))),
              qPrintable(explanation.left(8)));
-    QVERIFY(anyVerseShape(row <= 4 ? QStringLiteral("曰") : QStringLiteral("象"))
-                    .match(verse)
-                    .hasMatch());
+    // An image verse may also be a five-character quatrain, as 蒙's is.
+    const QString verseMarker = row <= 4 ? QStringLiteral("曰") : QStringLiteral("象");
+    QVERIFY2(anyVerseShape(verseMarker).match(verse).hasMatch()
+                     || fiveCharacterQuatrain(verseMarker).match(verse).hasMatch(),
+             qPrintable(verse));
     QVERIFY(anyVerseShape(QStringLiteral("断")).match(judgement).hasMatch());
+
+    // Seven-character lines stand at least four to a verse: three alone read
+    // as a quatrain that has lost a line.
+    for (const QString &stanza : {verse, judgement}) {
+        const int sevens = int(phrasesOf(stanza, 7).size());
+        QVERIFY2(sevens == 0 || sevens >= 4,
+                 qPrintable(
+                         QStringLiteral("%1 seven-character lines in %2").arg(sevens).arg(stanza)));
+    }
     if (row <= 4)
         QVERIFY(verseShape(QStringLiteral("断"), 0, 4).match(judgement).hasMatch());
     if (explanation.contains(QStringLiteral("故有")))
@@ -472,6 +490,33 @@ void tst_HexagramFile::judgementsMostlyOpenOffTheImage()
     QVERIFY2(onImage.size() * 2 < verses, qPrintable(onImage.join(QStringLiteral(", "))));
 }
 
+void tst_HexagramFile::noCharacterThriceInAJudgement()
+{
+    // A judgement is four lines and a few verdicts: besides the hexagram's
+    // own name, a character that stands in it three times ("决" in 夬's, "无"
+    // in 艮's "无过失", "无益" and "知足无忧") reads as words run short.
+    QStringList repeats;
+    for (int row = 1; row <= 64; ++row) {
+        if (isGivenRow(row))
+            continue;
+        const QStringList fields = fieldsOf(entries.at(row - 1));
+        const QString name = shortName(row, fields.at(0));
+        QMap<QChar, int> counts;
+        for (const QChar c : fields.at(3).mid(2)) {
+            if (c.unicode() >= 0x3400 && c.unicode() <= 0x9fff && !name.contains(c))
+                ++counts[c];
+        }
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+            if (it.value() >= 3)
+                repeats.append(QStringLiteral("%1 %2 times in row %3")
+                                       .arg(it.key())
+                                       .arg(it.value())
+                                       .arg(row));
+        }
+    }
+    QVERIFY2(repeats.isEmpty(), qPrintable(repeats.join(QStringLiteral("; "))));
+}
+
 void tst_HexagramFile::wordsStandInFewRows_data()
 {
     QTest::addColumn<QString>("word");
@@ -497,6 +542,9 @@ void tst_HexagramFile::wordsStandInFewRows_data()
     none(QStringLiteral("费时"), modern);
     none(QStringLiteral("甘于"), modern);
     none(QStringLiteral("上进"), QStringLiteral("today's sense of striving"));
+    none(QStringLiteral("空想"), modern);
+    none(QStringLiteral("喜讯"), QStringLiteral("a word of today's papers"));
+    none(QStringLiteral("筹划"), modern);
 
     // Words of the street, which the verses and verdicts put in written form.
     const QString spoken = QStringLiteral("spoken, not written");
@@ -525,6 +573,22 @@ void tst_HexagramFile::wordsStandInFewRows_data()
     once(QStringLiteral("得直"), QStringLiteral("a lawsuit won"));
     once(QStringLiteral("口角"), QStringLiteral("a quarrel laid to rest"));
     once(QStringLiteral("仕进"), QStringLiteral("rising in office"));
+
+    // So does a scene or an image: 坎's child drew at a village well as 井's
+    // villagers did, a man stood in a tree-top in 艮 and in 困, the pearl
+    // diver of 需 and the boatman of 巽 both waited on the shore for the
+    // tide, and 睽, 未济 and 讼 were all "相违".
+    once(QStringLiteral("井"), QStringLiteral("a well drawn from"));
+    once(QStringLiteral("梢头"), QStringLiteral("a man up in a tree-top"));
+    once(QStringLiteral("潮"), QStringLiteral("a wait on the shore for the tide"));
+    once(QStringLiteral("孤灯"), QStringLiteral("the lonely lamp of a cold room"));
+    once(QStringLiteral("竹笼"), QStringLiteral("a bird in a bamboo cage"));
+    once(QStringLiteral("相违"), QStringLiteral("being at odds, said of 睽, 未济 and 讼 alike"));
+
+    // And a picture of a name line belongs to its own row: 他乡 is 姤's and
+    // 高升 is 升's.
+    once(QStringLiteral("他乡"), QStringLiteral("姤's far place"));
+    once(QStringLiteral("高升"), QStringLiteral("升's rise"));
 }
 
 void tst_HexagramFile::wordsStandInFewRows()
