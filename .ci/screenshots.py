@@ -3,12 +3,13 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Checks the screenshots that run.sh takes on a machine with no display:
 
-  screenshots.py BUILD_DIR
+  screenshots.py BUILD_DIR | PNG...
 
 build/release/screenshot.png at 100 % and screenshot-150.png at 150 % must
 be PNG pictures of the whole window (501 x 281, and 752 x 422), not blank,
 and show a reading: text in the explanation box, which is empty until
-显示批语 is pressed.
+显示批语 is pressed. Pictures named by themselves (the arm64 program's) are
+checked as pictures at 100 %.
 """
 
 import subprocess
@@ -54,9 +55,12 @@ def check(path, scale):
 
 
 def main():
-    build = sys.argv[1]
-    check(build + "/screenshot.png", 1.0)
-    check(build + "/screenshot-150.png", 1.5)
+    for argument in sys.argv[1:]:
+        if argument.endswith(".png"):
+            check(argument, 1.0)
+        else:
+            check(argument + "/screenshot.png", 1.0)
+            check(argument + "/screenshot-150.png", 1.5)
 
 
 if __name__ == "__main__":

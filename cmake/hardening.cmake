@@ -4,7 +4,10 @@
 # The hardening of the project's own code. On Linux, what Debian's
 # dpkg-buildflags gives with every hardening feature on: a strong stack
 # protector, fortified C library calls, format checks, stack clash and
-# control-flow protection, full RELRO with immediate binding, and a
+# control-flow protection (on x86 indirect branch tracking and shadow
+# stacks, -fcf-protection; on 64-bit ARM branch protection, return
+# addresses signed with PAC and indirect branch targets marked for BTI, as
+# Debian 13 builds arm64), full RELRO with immediate binding, and a
 # position-independent executable. On Windows: ASLR with the relocation
 # table kept (static MinGW links have been known to drop it), DEP, and the
 # stack protector from MinGW's libssp.
@@ -26,7 +29,8 @@ endif()
 # Fortified calls need the optimiser; a debug build goes without them.
 add_compile_options($<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE>
                     $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
-foreach(flag -fstack-clash-protection -fcf-protection)
+# Each compiler takes the control-flow protection of its own target.
+foreach(flag -fstack-clash-protection -fcf-protection -mbranch-protection=standard)
     string(MAKE_C_IDENTIFIER "QINGLUO_HAS${flag}" result)
     check_cxx_compiler_flag(${flag} ${result})
     if(${result})

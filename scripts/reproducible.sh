@@ -5,7 +5,8 @@
 # Checks that the downloads are reproducible: builds them twice, from two
 # clones of the checked-out commit in different folders, at different times,
 # with different umasks and time zones, and compares them byte for byte: the
-# Debian package, the source archive and, built against the Windows Qt that
+# Debian packages for amd64 and (cross-built) arm64, the source archive
+# and, built against the Windows Qt that
 # scripts/windows.sh keeps in its cache, qingluo.exe, the portable zip and
 # the installer. Prints the SHA-256 of both builds of each side by side and
 # fails if any differs. Then searches the built downloads for paths of the
@@ -15,11 +16,13 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 source "$ROOT/scripts/windows/packages.sh"
 source "$ROOT/scripts/windows/qt.sh"
+source "$ROOT/scripts/arm64/packages.sh"
 
 QINGLUO_CACHE=${QINGLUO_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/qingluo}
 mkdir -p "$QINGLUO_CACHE"
 install_packages "${BUILD_PACKAGES[@]}" dpkg-dev git binutils file p7zip-full
 install_windows_build_packages
+install_arm64_build_packages
 build_windows_qt
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/qingluo-reproducible.XXXXXX")
@@ -39,13 +42,18 @@ build_once() {
         cmake -S "$dir/source" -B "$dir/linux" "${options[@]}" >"$dir/linux.log"
         cmake --build "$dir/linux" --parallel "$(nproc)" >>"$dir/linux.log"
         cpack --config "$dir/linux/CPackConfig.cmake" -B "$dir/deb" >>"$dir/linux.log"
+        cmake -S "$dir/source" -B "$dir/arm64" "${options[@]}" \
+            -DCMAKE_TOOLCHAIN_FILE="$dir/source/cmake/aarch64-linux-gnu.cmake" >"$dir/arm64.log"
+        cmake --build "$dir/arm64" --parallel "$(nproc)" >>"$dir/arm64.log"
+        cpack --config "$dir/arm64/CPackConfig.cmake" -B "$dir/deb-arm64" >>"$dir/arm64.log"
         cmake -S "$dir/source" -B "$dir/windows" "${options[@]}" \
             -DCMAKE_TOOLCHAIN_FILE="$dir/source/cmake/mingw-w64-i686.cmake" \
             -DCMAKE_PREFIX_PATH="$QT_WIN32_PREFIX" >"$dir/windows.log"
         cmake --build "$dir/windows" --parallel "$(nproc)" >>"$dir/windows.log"
         mkdir "$dir/downloads"
-        cp "$dir"/deb/*.deb "$dir/windows/app/qingluo.exe" "$dir"/windows/qingluo-*-win32.zip \
-            "$dir"/windows/qingluo-*-win32-setup.exe "$dir/downloads/"
+        cp "$dir"/deb/*.deb "$dir"/deb-arm64/*.deb "$dir/windows/app/qingluo.exe" \
+            "$dir"/windows/qingluo-*-win32.zip "$dir"/windows/qingluo-*-win32-setup.exe \
+            "$dir/downloads/"
         ROOT=$dir/source make_source_archive "$dir/downloads"
     ) || {
         tail -n 30 "$dir"/*.log >&2

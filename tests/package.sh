@@ -90,20 +90,55 @@ check_debian_standard() {
     echo "lintian: ok"
 }
 
-# The hardening of the program as Debian checks it. Control-flow protection
-# is read from the code itself: the program's functions begin with the
-# landing instruction of indirect branch tracking. hardening-check looks for
-# the ELF property instead, which the linker drops because Debian 12's C
-# library start files lack it (as it does for every program of Debian 12).
+# The hardening of the program as Debian checks it, for the architecture of
+# the program (a cross-built package is checked on the build machine too).
+#
+# hardening-check reads control-flow protection from the ELF property note,
+# which the linker keeps only when every object linked has it; Debian 12's C
+# start files carry none, neither for x86's IBT nor for ARM's BTI, so no
+# program built there has the note. The protection is read from the code
+# instead: on x86-64 functions begin with the landing instruction of
+# indirect branch tracking (endbr64); on 64-bit ARM they sign their return
+# address (paciasp) and indirect branches land on BTI marks (bti). Since
+# Debian 13, hardening-check reports both architectures' notes for every
+# program; both are left to the code check. Its "unknown" lines are no
+# failures: they say what it cannot tell from the file (stack clash probes,
+# which only functions with large stack frames have, and fortified calls,
+# when the program calls no function that has a fortified form).
 check_hardening() {
-    local binary=$1
-    hardening-check --nocfprotection "$binary" || fail "hardening-check $binary"
-    if [ "$(uname -m)" = x86_64 ]; then
-        local landings
-        landings=$(objdump -d --no-show-raw-insn "$binary" | grep -c $'\tendbr64') || true
-        [ "$landings" -gt 0 ] || fail "no endbr64 in $binary: built without -fcf-protection"
-        echo "control-flow protection: $landings indirect-branch landings"
+    local binary=$1 options=(--nocfprotection) machine
+    if hardening-check --help 2>&1 | grep -q -- --nobranchprotection; then
+        options+=(--nobranchprotection)
     fi
+    machine=$(readelf -h "$binary" | sed -n 's/^ *Machine: *//p')
+    case $machine in
+    *X86-64*)
+        hardening-check "${options[@]}" "$binary" || fail "hardening-check $binary"
+        count_instructions "$binary" objdump endbr64 -fcf-protection
+        ;;
+    *AArch64*)
+        # hardening-check disassembles with objdump; for an arm64 program on
+        # another machine, that is the cross binutils' one.
+        local objdump=objdump
+        [ "$(uname -m)" = aarch64 ] || objdump=aarch64-linux-gnu-objdump
+        mkdir -p "$work/tools"
+        ln -sf "$(command -v "$objdump")" "$work/tools/objdump"
+        PATH=$work/tools:$PATH hardening-check "${options[@]}" "$binary" \
+            || fail "hardening-check $binary"
+        count_instructions "$binary" "$objdump" paciasp -mbranch-protection=standard
+        count_instructions "$binary" "$objdump" bti -mbranch-protection=standard
+        ;;
+    *) fail "$binary is for $machine, which the hardening check does not know" ;;
+    esac
+}
+
+# count_instructions BINARY OBJDUMP MNEMONIC FLAG: the program has the
+# instruction that the compiler flag puts into its code.
+count_instructions() {
+    local count
+    count=$("$2" -d --no-show-raw-insn "$1" | grep -c -E "$(printf '\t%s([ \t]|$)' "$3")") || true
+    [ "$count" -gt 0 ] || fail "no $3 in $1: built without $4"
+    echo "$4: $count $3 instructions"
 }
 
 install_and_start() {

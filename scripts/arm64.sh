@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 松石客
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Builds, tests and packages the program for 64-bit ARM (Debian's arm64:
+# Raspberry Pi 4 and 5, ARM laptops and desktops) on an amd64 Debian 12
+# machine:
+#  - installs what is missing: the arm64 architecture in dpkg (multiarch),
+#    Debian's cross compilers, Qt 5's arm64 libraries, qemu's user emulators
+#    and debootstrap, and registers qemu-aarch64 for arm64 programs
+#    (binfmt_misc, until the machine restarts);
+#  - cross-builds the program and its tests with cmake/aarch64-linux-gnu.cmake
+#    and the release options of run.sh and test.sh;
+#  - runs the tests under qemu's aarch64 user emulator, the Debian package's
+#    (lintian, hardening) among them;
+#  - installs the package in a fresh Debian 12 arm64 root (made once with
+#    debootstrap from this machine's Debian mirror and kept in the cache,
+#    QINGLUO_CACHE, by default ~/.cache/qingluo), starts the program there
+#    on a virtual X server, presses 显示批语 and saves a picture of the window;
+#  - leaves the package and its SHA256SUMS in build/arm64/dist and the
+#    picture in build/arm64/screenshot-arm64.png.
+# Nothing of it touches the amd64 build in build/release.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+source "$ROOT/scripts/debianroot.sh"
+source "$ROOT/scripts/arm64/packages.sh"
+
+QINGLUO_CACHE=${QINGLUO_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/qingluo}
+BUILD_DIR=${BUILD_DIR:-$ROOT/build/arm64}
+DIST_DIR=$BUILD_DIR/dist
+mkdir -p "$QINGLUO_CACHE"
+
+# screenshot_in_root FOLDER DEB: installs the package in the root with what
+# the picture needs, starts the program, presses 显示批语 and saves the window.
+screenshot_in_root() {
+    local folder=$1 deb=$2
+    cp "$deb" "$folder/tmp/"
+    cp "$ROOT/scripts/screenshot.sh" "$folder/tmp/"
+    echo "== Installing $(basename "$deb") in a Debian 12 arm64 root (under emulation)"
+    in_root "$folder" bash -c "apt-get update -q >/dev/null \
+        && DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
+            /tmp/$(basename "$deb") xvfb xauth xdotool x11-apps x11-xserver-utils netpbm \
+            >/tmp/apt.log || { tail -n 30 /tmp/apt.log; exit 1; }"
+    echo "== Starting /usr/bin/qingluo in the arm64 root"
+    in_root "$folder" bash -c "echo \"architecture: \$(dpkg --print-architecture)\"; \
+        xvfb-run --auto-servernum --server-args='-screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset' \
+            bash /tmp/screenshot.sh /usr/bin/qingluo /tmp/screenshot-arm64.png 96"
+    cp "$folder/tmp/screenshot-arm64.png" "$BUILD_DIR/screenshot-arm64.png"
+}
+
+install_arm64_build_packages
+install_packages qemu-user-static debootstrap debian-archive-keyring \
+    "${DISPLAY_PACKAGES[@]}" "${PACKAGING_PACKAGES[@]}" "${STYLE_PACKAGES[@]}"
+register_aarch64_emulator
+
+configure_and_build "$BUILD_DIR" \
+    -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/aarch64-linux-gnu.cmake" \
+    "${RELEASE_OPTIONS[@]}" -DQINGLUO_BUILD_BENCH=OFF
+echo "== Running the tests under qemu-aarch64 (arm64)"
+ctest --test-dir "$BUILD_DIR" --output-on-failure --no-tests=error --parallel "$(nproc)"
+
+rm -rf "$DIST_DIR"
+mkdir -p "$DIST_DIR"
+cpack --config "$BUILD_DIR/CPackConfig.cmake" -B "$BUILD_DIR/package" >"$BUILD_DIR/cpack.log"
+cp "$BUILD_DIR"/package/qingluo_*_arm64.deb "$DIST_DIR/"
+(cd "$DIST_DIR" && sha256sum -- * >SHA256SUMS)
+
+packed=$(make_root bookworm arm64)
+folder=$(mktemp -d "${TMPDIR:-/tmp}/qingluo-arm64.XXXXXX")
+trap 'leave_root "$folder"' EXIT
+enter_root "$packed" "$folder"
+screenshot_in_root "$folder" "$DIST_DIR"/qingluo_*_arm64.deb
+
+echo "== The arm64 package is in $DIST_DIR; a screenshot of the program on arm64 is" \
+    "$BUILD_DIR/screenshot-arm64.png"
+ls -l "$DIST_DIR"
