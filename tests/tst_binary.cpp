@@ -87,8 +87,9 @@ void tst_Binary::windowShownAndClosed()
     QVERIFY(program.waitForWindow());
     QCOMPARE(program.window.size(), QSize(501, 281));
     QCOMPARE(program.window.title(), FormNames::productTitle());
-    QTest::qWait(500);
-    QCOMPARE(program.window.grab(), firstWindow); // the same window
+    // The same window, once it has painted (which takes longer where the
+    // program runs under an emulator).
+    QTRY_COMPARE_WITH_TIMEOUT(program.window.grab(), firstWindow, 10000);
 
     program.window.requestClose();
     QVERIFY(program.process.waitForFinished(10000));
