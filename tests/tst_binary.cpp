@@ -10,8 +10,10 @@
 #include "formnames.h"
 #include "x11window.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QPushButton>
+#include <QSet>
 #include <QtTest>
 
 #include "widget.h"
@@ -38,6 +40,31 @@ public:
     ChildProcess process;
     X11Window window;
 };
+
+// The window once it has painted: a picture with text in it (more than a
+// few colours) that two grabs a moment apart agree on. Under an emulator the
+// first paint can take seconds.
+QImage paintedWindow(X11Window &window)
+{
+    const auto painted = [](const QImage &image) {
+        QSet<QRgb> colours;
+        for (int y = 0; y < image.height() && colours.size() < 16; ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                colours.insert(image.pixel(x, y));
+        }
+        return colours.size() >= 16;
+    };
+    QImage previous;
+    QDeadlineTimer deadline(30000);
+    while (!deadline.hasExpired()) {
+        QTest::qWait(250);
+        QImage image = window.grab();
+        if (painted(image) && image == previous)
+            return image;
+        previous = image;
+    }
+    return previous;
+}
 
 bool xdotool(const QStringList &arguments)
 {
@@ -66,8 +93,7 @@ void tst_Binary::initTestCase()
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     Program program({});
     QVERIFY(program.waitForWindow());
-    QTest::qWait(500); // let the first paint land
-    firstWindow = program.window.grab();
+    firstWindow = paintedWindow(program.window);
     QVERIFY(!firstWindow.isNull());
 }
 
@@ -87,9 +113,7 @@ void tst_Binary::windowShownAndClosed()
     QVERIFY(program.waitForWindow());
     QCOMPARE(program.window.size(), QSize(501, 281));
     QCOMPARE(program.window.title(), FormNames::productTitle());
-    // The same window, once it has painted (which takes longer where the
-    // program runs under an emulator).
-    QTRY_COMPARE_WITH_TIMEOUT(program.window.grab(), firstWindow, 10000);
+    QCOMPARE(paintedWindow(program.window), firstWindow); // the same window
 
     program.window.requestClose();
     QVERIFY(program.process.waitForFinished(10000));
