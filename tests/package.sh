@@ -107,7 +107,8 @@ check_debian_standard() {
 # when the program calls no function that has a fortified form).
 check_hardening() {
     local binary=$1 options=(--nocfprotection) machine
-    if hardening-check --help 2>&1 | grep -q -- --nobranchprotection; then
+    # Given no program, it accepts an option it knows and rejects one it does not.
+    if hardening-check --nobranchprotection >/dev/null 2>&1; then
         options+=(--nobranchprotection)
     fi
     machine=$(readelf -h "$binary" | sed -n 's/^ *Machine: *//p')

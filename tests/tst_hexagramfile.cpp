@@ -290,6 +290,10 @@ void tst_HexagramFile::row()
                  qPrintable(
                          QStringLiteral("%1 seven-character lines in %2").arg(sevens).arg(stanza)));
     }
+    // Four-character phrases are the verdicts of a judgement; tacked on to an
+    // image verse they read as a judgement begun in the wrong field.
+    if (!isGivenRow(row))
+        QVERIFY2(phrasesOf(verse, 4).isEmpty(), qPrintable(verse));
     if (row <= 4)
         QVERIFY(verseShape(QStringLiteral("断"), 0, 4).match(judgement).hasMatch());
     if (explanation.contains(QStringLiteral("故有")))
@@ -545,6 +549,15 @@ void tst_HexagramFile::wordsStandInFewRows_data()
     none(QStringLiteral("空想"), modern);
     none(QStringLiteral("喜讯"), QStringLiteral("a word of today's papers"));
     none(QStringLiteral("筹划"), modern);
+    none(QStringLiteral("鱼群"), modern);
+    none(QStringLiteral("搁浅"), modern);
+    none(QStringLiteral("呼救"), modern);
+    none(QStringLiteral("争执"), modern);
+    none(QStringLiteral("动工"), modern);
+    none(QStringLiteral("指尖"), modern);
+    none(QStringLiteral("彩礼"), QStringLiteral("today's word for betrothal gifts"));
+    none(QStringLiteral("事半功倍"), QStringLiteral("a saying of today's speech"));
+    none(QStringLiteral("知足常乐"), QStringLiteral("a saying of today's speech"));
 
     // Words of the street, which the verses and verdicts put in written form.
     const QString spoken = QStringLiteral("spoken, not written");
@@ -556,6 +569,11 @@ void tst_HexagramFile::wordsStandInFewRows_data()
     none(QStringLiteral("心焦"), spoken);
     none(QStringLiteral("咬开"), spoken);
     none(QStringLiteral("心上"), spoken);
+    none(QStringLiteral("灶房"), spoken);
+    none(QStringLiteral("街坊"), spoken);
+    none(QStringLiteral("辩白"), spoken);
+    none(QStringLiteral("了结"), spoken);
+    none(QStringLiteral("去根"), spoken);
 
     // Words that are no words, or say what the row does not mean.
     none(QStringLiteral("懵童"), QStringLiteral("no word: 童蒙 or 蒙童"));
@@ -573,17 +591,25 @@ void tst_HexagramFile::wordsStandInFewRows_data()
     once(QStringLiteral("得直"), QStringLiteral("a lawsuit won"));
     once(QStringLiteral("口角"), QStringLiteral("a quarrel laid to rest"));
     once(QStringLiteral("仕进"), QStringLiteral("rising in office"));
+    once(QStringLiteral("全身"), QStringLiteral("keeping oneself whole"));
+    once(QStringLiteral("此身"), QStringLiteral("the self put at risk"));
+    once(QStringLiteral("妄动"), QStringLiteral("a rash move warned against"));
+    once(QStringLiteral("反伤"), QStringLiteral("harm turned back on oneself"));
 
     // So does a scene or an image: 坎's child drew at a village well as 井's
     // villagers did, a man stood in a tree-top in 艮 and in 困, the pearl
     // diver of 需 and the boatman of 巽 both waited on the shore for the
-    // tide, and 睽, 未济 and 讼 were all "相违".
+    // tide, and 睽, 未济 and 讼 were all "相违"; 观's gardener opened the vein
+    // of a spring as 井's villagers did, and 涣 gathered its people at the
+    // temple where 萃's gather.
     once(QStringLiteral("井"), QStringLiteral("a well drawn from"));
     once(QStringLiteral("梢头"), QStringLiteral("a man up in a tree-top"));
     once(QStringLiteral("潮"), QStringLiteral("a wait on the shore for the tide"));
     once(QStringLiteral("孤灯"), QStringLiteral("the lonely lamp of a cold room"));
     once(QStringLiteral("竹笼"), QStringLiteral("a bird in a bamboo cage"));
     once(QStringLiteral("相违"), QStringLiteral("being at odds, said of 睽, 未济 and 讼 alike"));
+    once(QStringLiteral("脉"), QStringLiteral("the vein of a spring opened again"));
+    once(QStringLiteral("庙"), QStringLiteral("the people gathered at the temple"));
 
     // And a picture of a name line belongs to its own row: 他乡 is 姤's and
     // 高升 is 升's.
