@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 松石客
 # SPDX-License-Identifier: GPL-3.0-or-later
-# debian-release.sh [SUITE]: runs the README's two commands, run.sh and then
-# test.sh, from a clean clone of the checked-out commit in a fresh root of
-# that Debian release (trixie, Debian 13, by default), as root and with no
-# display, as a new user of that release would. The root is made with
+# debian-release.sh [SUITE [COMMAND...]]: runs the README's two commands,
+# run.sh and then test.sh (or the scripts named, in the order named), from a
+# clean clone of the checked-out commit in a fresh root of that Debian
+# release (trixie, Debian 13, by default), as root and with no display, as a
+# new user of that release would. The root is made with
 # debootstrap from the Debian mirror this machine's apt uses, once, and kept
 # in the cache (QINGLUO_CACHE, by default ~/.cache/qingluo); each run starts
 # from a fresh copy of it. Needs root (debootstrap, chroot and mounts).
@@ -13,6 +14,15 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 source "$ROOT/scripts/debianroot.sh"
 
 suite=${1:-trixie}
+shift || true
+commands=("$@")
+[ ${#commands[@]} -gt 0 ] || commands=(run.sh test.sh)
+for command in "${commands[@]}"; do
+    [ -f "$ROOT/scripts/$command" ] || {
+        echo "error: there is no scripts/$command" >&2
+        exit 2
+    }
+done
 QINGLUO_CACHE=${QINGLUO_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/qingluo}
 mkdir -p "$QINGLUO_CACHE"
 if [ ! -e "$ROOT/.git" ]; then
@@ -30,8 +40,8 @@ echo "== Debian $suite: $(in_root "$folder" cat /etc/debian_version)"
 git clone -q --no-local "$ROOT" "$folder/root/qingluo"
 git -C "$folder/root/qingluo" checkout -q --detach "$(git -C "$ROOT" rev-parse HEAD)"
 
-for command in run.sh test.sh; do
+for command in "${commands[@]}"; do
     echo "== ./scripts/$command in Debian $suite"
     in_root "$folder" bash -c "cd /root/qingluo && ./scripts/$command"
 done
-echo "== Debian $suite: run.sh and test.sh passed"
+echo "== Debian $suite: ${commands[*]} passed"
