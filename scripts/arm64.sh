@@ -24,7 +24,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 source "$ROOT/scripts/debianroot.sh"
 source "$ROOT/scripts/arm64/packages.sh"
 
-QINGLUO_CACHE=${QINGLUO_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/qingluo}
 BUILD_DIR=${BUILD_DIR:-$ROOT/build/arm64}
 DIST_DIR=$BUILD_DIR/dist
 mkdir -p "$QINGLUO_CACHE"

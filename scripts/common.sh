@@ -4,6 +4,9 @@
 # configures and builds the project. Source it; do not run it.
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# What the Windows, arm64 and Debian release scripts keep between runs: the
+# Windows Qt and the Debian roots.
+QINGLUO_CACHE=${QINGLUO_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/qingluo}
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then

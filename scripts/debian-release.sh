@@ -23,7 +23,6 @@ for command in "${commands[@]}"; do
         exit 2
     }
 done
-QINGLUO_CACHE=${QINGLUO_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/qingluo}
 mkdir -p "$QINGLUO_CACHE"
 if [ ! -e "$ROOT/.git" ]; then
     echo "error: $ROOT is no git checkout: there is no commit to clone" >&2

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Fresh Debian roots made with debootstrap, from the Debian mirror that this
 # machine's apt already uses, and commands run in them. Source it after
-# common.sh; QINGLUO_CACHE must be set.
+# common.sh, which sets QINGLUO_CACHE.
 #
 # Each root is made once and kept, packed, in the cache
 # ($QINGLUO_CACHE/roots/SUITE-ARCH.tar, beside it a .done mark written last,

@@ -18,7 +18,6 @@ source "$ROOT/scripts/windows/packages.sh"
 source "$ROOT/scripts/windows/qt.sh"
 source "$ROOT/scripts/arm64/packages.sh"
 
-QINGLUO_CACHE=${QINGLUO_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/qingluo}
 mkdir -p "$QINGLUO_CACHE"
 install_packages "${BUILD_PACKAGES[@]}" dpkg-dev git binutils file p7zip-full
 install_windows_build_packages

@@ -19,7 +19,6 @@ source "$ROOT/scripts/windows/packages.sh"
 source "$ROOT/scripts/windows/qt.sh"
 source "$ROOT/scripts/windows/wineprefix.sh"
 
-QINGLUO_CACHE=${QINGLUO_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/qingluo}
 BUILD_DIR=${BUILD_DIR:-$ROOT/build/windows}
 DIST_DIR=$BUILD_DIR/dist
 mkdir -p "$QINGLUO_CACHE"
