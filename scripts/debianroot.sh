@@ -12,29 +12,6 @@
 # $QINGLUO_CACHE/roots/SUITE-ARCH.apt, which is mounted as the root's apt
 # cache, so that a later run need not download them again.
 
-# machine_mirror prints the Debian mirror that apt on this machine uses for
-# the machine's own release, as apt has it configured (whatever the host and
-# however the sources are written).
-machine_mirror() {
-    local codename mirror
-    codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-    mirror=$(apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(TARGET_OF)' 2>/dev/null \
-        | awk -v suite="$codename" '$2 == suite && $3 == "deb" { print $1; exit }')
-    if [ -z "$mirror" ]; then
-        echo "error: apt on this machine has no source for its own release '$codename';" \
-            "a Debian mirror in /etc/apt/sources.list(.d) is needed" >&2
-        return 1
-    fi
-    echo "$mirror"
-}
-
-# machine_security_mirror prints the mirror of the security updates that this
-# machine's apt uses, or nothing.
-machine_security_mirror() {
-    apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(TARGET_OF)' 2>/dev/null \
-        | awk '$2 ~ /-security$/ && $3 == "deb" { print $1; exit }'
-}
-
 # make_root SUITE ARCH: the packed root of that Debian release and
 # architecture in the cache, made if it is not there (or not complete).
 # Prints the path of the packed root. A foreign architecture needs its qemu

@@ -100,7 +100,22 @@ portable() {
     check "the zipped program is the one built" cmp -s "$work/unpacked/$folder/qingluo.exe" \
         "${QINGLUO_EXE:?}"
     check "the program is at most 10.5 MiB" at_most "$QINGLUO_EXE" 11010048
+    check "every entry is deflated at level 9" deflated_at_level_9 "$zip"
     check_texts "$work/unpacked/$folder" "the zipped"
+}
+
+# Each entry of the zip is as small as zlib's level 9 makes it: an entry
+# written at another level (zipfile's default of 6) differs in size.
+deflated_at_level_9() {
+    python3 - "$1" <<'PYTHON'
+import sys, zipfile, zlib
+with zipfile.ZipFile(sys.argv[1]) as archive:
+    for entry in archive.infolist():
+        deflate = zlib.compressobj(9, zlib.DEFLATED, -15)
+        size = len(deflate.compress(archive.read(entry)) + deflate.flush())
+        if entry.compress_type != zipfile.ZIP_DEFLATED or entry.compress_size != size:
+            sys.exit("%s: %d bytes, %d at level 9" % (entry.filename, entry.compress_size, size))
+PYTHON
 }
 
 dpi() {

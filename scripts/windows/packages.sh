@@ -6,24 +6,47 @@
 
 WINDOWS_SOURCES=/etc/apt/sources.list.d/qingluo-windows.sources
 
-# Debian's qtbase source (deb-src) and bookworm-backports (for qemu 10, which
-# runs Wine where bookworm's qemu 7.2 does not).
-add_windows_sources() {
-    [ -f "$WINDOWS_SOURCES" ] && return 0
-    echo "== Adding deb-src and bookworm-backports in $WINDOWS_SOURCES"
-    as_root tee "$WINDOWS_SOURCES" >/dev/null <<'SOURCES'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+# The published downloads are built with Debian 12's MinGW-w64, NSIS and
+# Wine and from Debian 12's qtbase source; their bytes depend on them.
+require_debian_12() {
+    local id codename name
+    id=$(. /etc/os-release && echo "${ID:-}")
+    codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+    name=$(. /etc/os-release && echo "${PRETTY_NAME:-unknown}")
+    if [ "$id" != debian ] || [ "$codename" != bookworm ]; then
+        echo "error: the Windows build needs Debian 12 (bookworm), and this is $name:" \
+            "the downloads are built with Debian 12's compilers, NSIS and Wine and from its" \
+            "qtbase source. Nothing was changed." >&2
+        exit 1
+    fi
+}
 
-Types: deb
-URIs: http://deb.debian.org/debian
-Suites: bookworm-backports
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SOURCES
+# apt_has_suite TYPE SUITE: whether apt's sources already hold that suite,
+# as deb or deb-src, wherever and however it is configured.
+apt_has_suite() {
+    apt-get indextargets --format '$(TARGET_OF) $(RELEASE)' 2>/dev/null | grep -qx "$1 $2"
+}
+
+# What the Windows path needs beside the machine's own sources: Debian's
+# qtbase source (deb-src) and, where the kernel runs no 32-bit code,
+# bookworm-backports (for qemu 10, which runs Wine where bookworm's qemu 7.2
+# does not). Only what is missing is added, from the mirror that the
+# machine's own sources name.
+add_windows_sources() {
+    require_debian_12
+    [ -f "$WINDOWS_SOURCES" ] && return 0
+    local mirror suites=()
+    apt_has_suite deb-src bookworm || suites+=("deb-src bookworm")
+    runs_i386_natively || apt_has_suite deb bookworm-backports || suites+=("deb bookworm-backports")
+    [ ${#suites[@]} -eq 0 ] && return 0
+    mirror=$(machine_mirror)
+    echo "== Adding ${suites[*]} from $mirror in $WINDOWS_SOURCES"
+    local suite
+    for suite in "${suites[@]}"; do
+        printf 'Types: %s\nURIs: %s\nSuites: %s\nComponents: main\n' \
+            "${suite% *}" "$mirror" "${suite#* }"
+        printf 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg\n\n'
+    done | as_root tee "$WINDOWS_SOURCES" >/dev/null
     as_root apt-get update -q
 }
 
@@ -47,7 +70,11 @@ register_i386_emulator() {
         return 0
     fi
     echo "== This kernel runs no 32-bit x86 code: registering qemu-i386"
-    install_packages --target-release=bookworm-backports qemu-user-static
+    # The backport, even where bookworm's own qemu is installed already.
+    if [[ $(dpkg-query -W -f='${Version}' qemu-user-static 2>/dev/null) != *bpo* ]]; then
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q \
+            --target-release=bookworm-backports qemu-user-static
+    fi
     if [ ! -e /proc/sys/fs/binfmt_misc/register ]; then
         as_root mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc
     fi

@@ -23,8 +23,10 @@ def main():
             entry.compress_type = zipfile.ZIP_DEFLATED
             entry.create_system = 3  # Unix, so that the mode below counts
             entry.external_attr = 0o100644 << 16
+            # An entry given as a ZipInfo takes its own level, not the
+            # archive's: without this one it would be deflated at zlib's 6.
             with open(path, "rb") as data:
-                output.writestr(entry, data.read())
+                output.writestr(entry, data.read(), compresslevel=9)
 
 
 if __name__ == "__main__":
