@@ -19,6 +19,11 @@ QChar lineChar(bool yang)
 
 } // namespace
 
+// The C library's srand() and rand(), called directly. Qt 5's qsrand() and
+// qrand() are those two on Windows, but on Linux qrand() is a per-thread
+// rand_r() with a sequence of its own, and Qt 6 has neither: called
+// directly, every build draws from the platform's own generator, as the
+// Windows program always has.
 Sources systemSources()
 {
     Sources sources;

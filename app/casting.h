@@ -34,10 +34,10 @@ struct Sources
 // The wall clock and the C library's generator.
 Sources systemSources();
 
-// For each line i, reseeds the generator from the time elapsed since
-// startMsecs (plus 5 i) until the first draw after seeding is a multiple of
-// i + 7; the parity of a fresh clock reading plus the next draw then decides
-// the line.
+// For each line i (0 to 5), reseeds the generator with the milliseconds
+// elapsed since startMsecs plus 5 i until the first draw after seeding is a
+// multiple of i + 7. A fresh clock reading t and the next draw d then decide
+// the line: (t - startMsecs) + d - 7 i even is a yang line, odd a yin line.
 void castByComputer(QString &key, qint64 startMsecs, const Sources &sources);
 
 // One line per toss, in toss order: yang where the toss's "○" is checked.

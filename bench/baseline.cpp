@@ -17,7 +17,7 @@ int main(int argc, char *argv[])
             "还是字面朝下。如果是国徽朝上，为阳爻，在纸上画○；如果是字面朝上，为阴爻，在纸上画×。"
             "这样连续抛出六次，或圈或叉从右到左画完六次为止，为一卦。"));
     label.setWordWrap(true);
-    label.setWindowTitle(QStringLiteral("青萝卦师 v3.0 BY 松石客 QQ:000000000"));
+    label.setWindowTitle(QStringLiteral("青萝卦师 v3.0 BY 松石客 QQ:" QINGLUO_CONTACT_DIGITS));
     label.resize(501, 281);
     label.show();
     return application.exec();
