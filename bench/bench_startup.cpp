@@ -8,12 +8,19 @@
 // one CPU: left to the scheduler, a run's wall time falls into one of two
 // bands some 15 ms apart, and the medians with it.
 //
+// Where valgrind is installed, each program also runs once under callgrind,
+// which counts the instructions it executes from start to exit: the same
+// count for the same binaries whatever else the machine is doing, so that
+// the ratio of the two holds from one machine to the next, where wall times
+// on shared cores do not.
+//
 // Usage: bench_startup [RUNS]   (default 30, at least 20)
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sched.h>
 #include <spawn.h>
 #include <string>
@@ -59,6 +66,27 @@ bool runOnce(const char *program, Run &run)
     run.peakKib = usage.ru_maxrss;
     return true;
 }
+
+#ifdef QINGLUO_VALGRIND
+// The instructions the program executes, from callgrind's summary line
+// "==PID== Collected : N", or 0 if it could not be counted.
+long long instructionCount(const char *program)
+{
+    const std::string command = std::string(QINGLUO_VALGRIND)
+            + " --tool=callgrind --callgrind-out-file=/dev/null " + program + " 2>&1";
+    FILE *output = popen(command.c_str(), "r");
+    if (!output)
+        return 0;
+    long long count = 0;
+    char line[512];
+    while (std::fgets(line, sizeof line, output)) {
+        const char *collected = std::strstr(line, "Collected :");
+        if (collected)
+            count = std::atoll(collected + std::strlen("Collected :"));
+    }
+    return pclose(output) == 0 ? count : 0;
+}
+#endif
 
 template<typename T>
 T median(std::vector<T> values)
@@ -114,6 +142,19 @@ int main(int argc, char *argv[])
                 runs, time[0], cpuTime[0], peak[0], time[1], cpuTime[1], peak[1], timeRatio,
                 cpuTime[0] / cpuTime[1], Target, timeRatio <= Target ? "met" : "NOT MET", peakRatio,
                 Target, peakRatio <= Target ? "met" : "NOT MET");
+#ifdef QINGLUO_VALGRIND
+    const long long instructions[2]
+            = {instructionCount(programs[0]), instructionCount(programs[1])};
+    if (instructions[0] > 0 && instructions[1] > 0) {
+        std::printf("instructions from start to exit (callgrind, one run each):\n"
+                    "  program %lld, baseline %lld, ratio %.3f\n",
+                    instructions[0], instructions[1], double(instructions[0]) / instructions[1]);
+    } else {
+        std::printf("instructions: callgrind could not count them\n");
+    }
+#else
+    std::printf("instructions: not counted (no valgrind at build time)\n");
+#endif
     rmdir(runtimeDir);
     return timeRatio <= Target && peakRatio <= Target ? 0 : 1;
 }
