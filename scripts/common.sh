@@ -58,6 +58,17 @@ machine_security_mirror() {
         | awk '$2 ~ /-security$/ && $3 == "deb" { print $1; exit }'
 }
 
+# register_binfmt NAME DEFINITION: registers a user emulator with the
+# kernel's binfmt_misc (until the machine restarts), mounting binfmt_misc
+# where it is not; one already registered under NAME is left as it is.
+register_binfmt() {
+    local folder=/proc/sys/fs/binfmt_misc
+    [ -e "$folder/register" ] || as_root mount -t binfmt_misc binfmt_misc "$folder" || return 1
+    [ -e "$folder/$1" ] && return 0
+    echo "== Registering $1 with binfmt_misc"
+    printf '%s' "$2" | as_root tee "$folder/register" >/dev/null
+}
+
 # What every build needs, and what its tests and screenshots use.
 BUILD_PACKAGES=(cmake make g++ qtbase5-dev qtbase5-dev-tools libx11-dev)
 # The build with Qt 6. Its xcb platform plug-in is only recommended by Qt 6's

@@ -35,15 +35,9 @@ add_arm64_architecture() {
 register_aarch64_emulator() {
     local definition=/usr/lib/binfmt.d/qemu-aarch64.conf
     [ -f "$definition" ] || arm64_fail "$definition is missing: qemu-user-static is not installed"
-    if [ ! -e /proc/sys/fs/binfmt_misc/register ]; then
-        as_root mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc \
-            || arm64_fail "binfmt_misc cannot be mounted: arm64 programs cannot run here"
-    fi
-    if [ ! -e /proc/sys/fs/binfmt_misc/qemu-aarch64 ]; then
-        echo "== Registering qemu-aarch64 for arm64 programs (binfmt_misc)"
-        as_root tee /proc/sys/fs/binfmt_misc/register <"$definition" >/dev/null \
-            || arm64_fail "qemu-aarch64 could not be registered with binfmt_misc"
-    fi
+    register_binfmt qemu-aarch64 "$(cat "$definition")" \
+        || arm64_fail "qemu-aarch64 could not be registered with binfmt_misc:" \
+            "arm64 programs cannot run here"
 }
 
 # install_arm64_build_packages: what the cross build needs.

@@ -75,12 +75,7 @@ register_i386_emulator() {
         as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q \
             --target-release=bookworm-backports qemu-user-static
     fi
-    if [ ! -e /proc/sys/fs/binfmt_misc/register ]; then
-        as_root mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc
-    fi
-    if [ ! -e /proc/sys/fs/binfmt_misc/qemu-i386 ]; then
-        printf '%s' "$I386_BINFMT" | as_root tee /proc/sys/fs/binfmt_misc/register >/dev/null
-    fi
+    register_binfmt qemu-i386 "$I386_BINFMT"
     runs_i386_natively || {
         echo "error: 32-bit programs do not run, even with qemu-i386 registered" >&2
         return 1
