@@ -74,7 +74,12 @@ const QHash<QString, QString> TrigramCharacters{
 // The characters that make a verdict one about illness and its cure.
 const QString IllnessCharacters = QStringLiteral("病疾医药疴痊症恙");
 
+// A Chinese character of the Basic Multilingual Plane, as a pattern and as a test.
 const QString Han = QStringLiteral("[\\x{3400}-\\x{9fff}]");
+bool isHan(QChar c)
+{
+    return c.unicode() >= 0x3400 && c.unicode() <= 0x9fff;
+}
 
 QRegularExpression exactly(const QString &pattern)
 {
@@ -266,8 +271,7 @@ void tst_HexagramFile::row()
 
     // Characters: Chinese ones, six full-width marks, and "|" between fields.
     for (const QChar c : entry.value) {
-        const bool han = c.unicode() >= 0x3400 && c.unicode() <= 0x9fff;
-        QVERIFY2(han || QStringLiteral("，。：、【】|").contains(c),
+        QVERIFY2(isHan(c) || QStringLiteral("，。：、【】|").contains(c),
                  qPrintable(QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0'))));
     }
     for (const QString &field : qAsConst(fields))
@@ -507,7 +511,7 @@ void tst_HexagramFile::noCharacterThriceInAJudgement()
         const QString name = shortName(row, fields.at(0));
         QMap<QChar, int> counts;
         for (const QChar c : fields.at(3).mid(2)) {
-            if (c.unicode() >= 0x3400 && c.unicode() <= 0x9fff && !name.contains(c))
+            if (isHan(c) && !name.contains(c))
                 ++counts[c];
         }
         for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
