@@ -15,7 +15,7 @@ set -euo pipefail
 before=$1
 after=$2
 runs=${3:-20}
-wine_run=$(cd "$(dirname "${BASH_SOURCE[0]}")/../scripts/windows" && pwd)/wine-run.sh
+wine_run=$(cd "$(dirname "${BASH_SOURCE[0]}")/../cmake" && pwd)/wine-run.sh
 
 run_once() { # prints the milliseconds from start to exit
     local start end

@@ -5,7 +5,7 @@
 #   cmake -S . -B build/windows \
 #         -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake \
 #         -DCMAKE_PREFIX_PATH=<Windows Qt prefix>
-# Tests run under Wine through scripts/windows/wine-run.sh.
+# Tests run under Wine through wine-run.sh, beside this file.
 
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
@@ -31,4 +31,4 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 # for each function and each datum).
 set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s -Wl,--gc-sections")
 
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/windows/wine-run.sh)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)

@@ -20,9 +20,9 @@
 #    picture in build/arm64/screenshot-arm64.png.
 # Nothing of it touches the amd64 build in build/release.
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-source "$ROOT/scripts/debianroot.sh"
-source "$ROOT/scripts/arm64/packages.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+source "$ROOT/scripts/lib/debianroot.sh"
+source "$ROOT/scripts/lib/arm64-packages.sh"
 
 BUILD_DIR=${BUILD_DIR:-$ROOT/build/arm64}
 DIST_DIR=$BUILD_DIR/dist

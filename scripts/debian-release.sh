@@ -10,8 +10,8 @@
 # in the cache (QINGLUO_CACHE, by default ~/.cache/qingluo); each run starts
 # from a fresh copy of it. Needs root (debootstrap, chroot and mounts).
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-source "$ROOT/scripts/debianroot.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+source "$ROOT/scripts/lib/debianroot.sh"
 
 suite=${1:-trixie}
 shift || true

@@ -13,11 +13,13 @@
 # machine: the clones, the Windows Qt's cache and build folders, the home
 # folder and the temporary folder.
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-source "$ROOT/scripts/windows/packages.sh"
-source "$ROOT/scripts/windows/qt.sh"
-source "$ROOT/scripts/arm64/packages.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+source "$ROOT/scripts/lib/windows-packages.sh"
+source "$ROOT/scripts/windows-qt/qt.sh"
+source "$ROOT/scripts/lib/arm64-packages.sh"
+source "$ROOT/scripts/lib/machinepaths.sh"
 
+require_debian_12
 mkdir -p "$QINGLUO_CACHE"
 install_packages "${BUILD_PACKAGES[@]}" dpkg-dev git binutils file p7zip-full
 install_windows_build_packages
@@ -92,5 +94,5 @@ for file in "$work/first/downloads"/*; do
     *) built+=("$file") ;;
     esac
 done
-bash "$ROOT/scripts/machinepaths.sh" "$QINGLUO_CACHE" qt-build. "$HOME" "$ROOT" "$work" \
+check_machine_paths "$QINGLUO_CACHE" qt-build. "$HOME" "$ROOT" "$work" \
     /tmp ${TMPDIR:+"$TMPDIR"} -- "${built[@]}"

@@ -6,7 +6,7 @@
 # casts one reading and saves screenshots of the window at 100 % and 150 %
 # of the usual display scale.
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 
 install_packages "${BUILD_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}"
 BUILD_DIR=${BUILD_DIR:-$ROOT/build/release}

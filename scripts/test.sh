@@ -6,7 +6,7 @@
 #   --sanitize   build with AddressSanitizer and UndefinedBehaviorSanitizer
 #   --qt6        build with Qt 6 instead of Qt 5
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 
 sanitize=OFF
 qt_major=5

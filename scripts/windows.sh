@@ -3,21 +3,22 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds, tests and packages the 32-bit Windows program on Debian:
 #  - installs what is missing (MinGW-w64, NSIS, Wine, Xvfb, a Chinese font);
-#  - builds a static Qt for Windows from Debian's qtbase source and the
+#  - builds a static Qt for Windows from Debian 12's qtbase source and the
 #    qtimageformats module of the same release (the archive named in
 #    QINGLUO_QTIMAGEFORMATS_SOURCE, else Debian's source package), once, and
 #    keeps it in a cache outside the clone (QINGLUO_CACHE, by default
-#    ~/.cache/qingluo), keyed by the source versions and the configure options;
+#    ~/.cache/qingluo): scripts/windows-qt/README.md says how;
 #  - cross-builds the program and its tests with cmake/mingw-w64-i686.cmake;
 #  - runs the tests under Wine on a virtual X server, the installer's among them;
 #  - leaves qingluo.exe, the portable zip, the installer, the source archive
-#    of the commit and their SHA256SUMS in build/windows/dist, and a
-#    screenshot of the window after a reading in build/windows.
+#    of the commit, the source of the Qt that qingluo.exe holds and their
+#    SHA256SUMS in build/windows/dist, and a screenshot of the window after a
+#    reading in build/windows.
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-source "$ROOT/scripts/windows/packages.sh"
-source "$ROOT/scripts/windows/qt.sh"
-source "$ROOT/scripts/windows/wineprefix.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+source "$ROOT/scripts/lib/windows-packages.sh"
+source "$ROOT/scripts/windows-qt/qt.sh"
+source "$ROOT/scripts/lib/wineprefix.sh"
 
 BUILD_DIR=${BUILD_DIR:-$ROOT/build/windows}
 DIST_DIR=$BUILD_DIR/dist
@@ -43,12 +44,13 @@ QINGLUO_SCREENSHOT=$BUILD_DIR/screenshot-windows.png \
     xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24 -nolisten tcp" \
     ctest --test-dir "$BUILD_DIR" --output-on-failure --no-tests=error
 
-# The downloads: the program, the zip, the installer and the source of the
-# same commit, with their checksums.
+# The downloads: the program, the zip, the installer, the source of the
+# same commit and the source of the Qt linked into the program (which the
+# LGPL asks to be offered with it), with their checksums.
 rm -rf "$DIST_DIR"
 mkdir -p "$DIST_DIR"
 cp "$BUILD_DIR/app/qingluo.exe" "$BUILD_DIR"/qingluo-*-win32.zip \
-    "$BUILD_DIR"/qingluo-*-win32-setup.exe "$DIST_DIR/"
+    "$BUILD_DIR"/qingluo-*-win32-setup.exe "$QT_WIN32_PREFIX"/qt-source/* "$DIST_DIR/"
 make_source_archive "$DIST_DIR"
 (cd "$DIST_DIR" && sha256sum -- * >SHA256SUMS)
 echo "== The Windows downloads are in $DIST_DIR; a screenshot of the program is" \

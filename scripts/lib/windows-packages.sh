@@ -2,7 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian packages of the Windows path: the MinGW cross compilers, Wine
 # with qemu's i386 user emulator under it, NSIS and the tools of the tests.
-# Source it from windows.sh.
+# Source it after common.sh. The MinGW compilers are named in full where
+# they are used (i686-w64-mingw32-g++-posix: Qt needs std::thread), so the
+# machine's choice between the win32 and posix variants stays as it is.
 
 WINDOWS_SOURCES=/etc/apt/sources.list.d/qingluo-windows.sources
 
@@ -21,42 +23,47 @@ require_debian_12() {
     fi
 }
 
-# apt_has_suite TYPE SUITE: whether apt's sources already hold that suite,
-# as deb or deb-src, wherever and however it is configured.
+# apt_has_suite TYPE SUITE: whether the machine's own apt sources hold that
+# suite, as deb or deb-src, wherever and however they are written. The file
+# this script writes does not count.
 apt_has_suite() {
-    apt-get indextargets --format '$(TARGET_OF) $(RELEASE)' 2>/dev/null | grep -qx "$1 $2"
+    apt-get indextargets --format '$(TARGET_OF) $(RELEASE) $(SOURCESENTRY)' 2>/dev/null \
+        | awk -v type="$1" -v suite="$2" -v own="$WINDOWS_SOURCES:" \
+            '$1 == type && $2 == suite && index($3, own) != 1 { found = 1 }
+             END { exit !found }'
 }
 
 # What the Windows path needs beside the machine's own sources: Debian's
 # qtbase source (deb-src) and, where the kernel runs no 32-bit code,
 # bookworm-backports (for qemu 10, which runs Wine where bookworm's qemu 7.2
-# does not). Only what is missing is added, from the mirror that the
-# machine's own sources name.
+# does not). Only what the machine's own sources lack goes into
+# $WINDOWS_SOURCES, from the mirror that they name. The file is written
+# again when that changes and removed when they lack nothing, so that no
+# suite is ever configured twice.
 add_windows_sources() {
     require_debian_12
-    [ -f "$WINDOWS_SOURCES" ] && return 0
-    local mirror suites=()
+    local mirror suite suites=() wanted=
     apt_has_suite deb-src bookworm || suites+=("deb-src bookworm")
     runs_i386_natively || apt_has_suite deb bookworm-backports || suites+=("deb bookworm-backports")
-    [ ${#suites[@]} -eq 0 ] && return 0
-    mirror=$(machine_mirror)
-    echo "== Adding ${suites[*]} from $mirror in $WINDOWS_SOURCES"
-    local suite
-    for suite in "${suites[@]}"; do
-        printf 'Types: %s\nURIs: %s\nSuites: %s\nComponents: main\n' \
-            "${suite% *}" "$mirror" "${suite#* }"
-        printf 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg\n\n'
-    done | as_root tee "$WINDOWS_SOURCES" >/dev/null
+    if [ ${#suites[@]} -gt 0 ]; then
+        mirror=$(machine_mirror)
+        wanted=$(for suite in "${suites[@]}"; do
+            printf 'Types: %s\nURIs: %s\nSuites: %s\nComponents: main\n' \
+                "${suite% *}" "$mirror" "${suite#* }"
+            printf 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg\n\n'
+        done)
+    fi
+    if [ -z "$wanted" ]; then
+        [ -e "$WINDOWS_SOURCES" ] || return 0
+        echo "== The machine's own sources have what the Windows path needs: removing" \
+            "$WINDOWS_SOURCES"
+        as_root rm -f "$WINDOWS_SOURCES"
+    else
+        [ "$(cat "$WINDOWS_SOURCES" 2>/dev/null)" != "$wanted" ] || return 0
+        echo "== Adding ${suites[*]} from $mirror in $WINDOWS_SOURCES"
+        printf '%s\n' "$wanted" | as_root tee "$WINDOWS_SOURCES" >/dev/null
+    fi
     as_root apt-get update -q
-}
-
-# The posix-threads variants of the MinGW compilers: Qt needs std::thread.
-select_posix_mingw() {
-    local tool
-    for tool in gcc g++; do
-        as_root update-alternatives --set "i686-w64-mingw32-$tool" \
-            "/usr/bin/i686-w64-mingw32-$tool-posix" >/dev/null
-    done
 }
 
 # 32-bit x86 code runs natively on most kernels; where it does not, qemu's
@@ -107,7 +114,6 @@ install_windows_build_packages() {
     add_windows_sources
     install_packages dpkg-dev g++-mingw-w64-i686-posix binutils-mingw-w64-i686 \
         mingw-w64-i686-dev cmake make perl python3 git nsis
-    select_posix_mingw
 }
 
 # Wine for 32-bit Windows programs, on a virtual X server, with a Chinese font.

@@ -3,7 +3,7 @@
 # Shared by run.sh and test.sh: installs the Debian packages a build needs and
 # configures and builds the project. Source it; do not run it.
 
-ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 # What the Windows, arm64 and Debian release scripts keep between runs: the
 # Windows Qt and the Debian roots.
 QINGLUO_CACHE=${QINGLUO_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/qingluo}
