@@ -24,9 +24,14 @@ BUILD_DIR=${BUILD_DIR:-$ROOT/build/windows}
 DIST_DIR=$BUILD_DIR/dist
 mkdir -p "$QINGLUO_CACHE"
 
+# What the machine lacks, installed by one run at a time (a second waits):
+# apt takes no two at once.
+exec {setup_lock}>"$QINGLUO_CACHE/setup.lock"
+flock "$setup_lock"
 install_windows_build_packages
-build_windows_qt
 install_wine
+exec {setup_lock}>&-
+build_windows_qt
 
 configure_and_build "$BUILD_DIR" \
     -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-i686.cmake" \
