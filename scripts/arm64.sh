@@ -51,9 +51,7 @@ install_packages qemu-user-static debootstrap debian-archive-keyring \
     "${DISPLAY_PACKAGES[@]}" "${PACKAGING_PACKAGES[@]}" "${STYLE_PACKAGES[@]}"
 register_aarch64_emulator
 
-configure_and_build "$BUILD_DIR" \
-    -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/aarch64-linux-gnu.cmake" \
-    "${RELEASE_OPTIONS[@]}" -DQINGLUO_BUILD_BENCH=OFF
+configure_and_build "$BUILD_DIR" arm64
 echo "== Running the tests under qemu-aarch64 (arm64)"
 ctest --test-dir "$BUILD_DIR" --output-on-failure --no-tests=error --parallel "$(nproc)"
 

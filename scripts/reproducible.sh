@@ -38,18 +38,16 @@ build_once() {
         umask "$2"
         export TZ=$3
         git clone -q --no-local "$ROOT" "$dir/source"
-        local options=(-DCMAKE_BUILD_TYPE=Release -DQINGLUO_BUILD_TESTS=OFF
-            -DQINGLUO_BUILD_BENCH=OFF -DQINGLUO_WERROR=ON)
-        cmake -S "$dir/source" -B "$dir/linux" "${options[@]}" >"$dir/linux.log"
+        # The presets of the downloads, without the tests and benchmarks.
+        local options=(-DBUILD_TESTING=OFF -DQINGLUO_BUILD_BENCH=OFF)
+        cmake -S "$dir/source" -B "$dir/linux" --preset release "${options[@]}" >"$dir/linux.log"
         cmake --build "$dir/linux" --parallel "$(nproc)" >>"$dir/linux.log"
         cpack --config "$dir/linux/CPackConfig.cmake" -B "$dir/deb" >>"$dir/linux.log"
-        cmake -S "$dir/source" -B "$dir/arm64" "${options[@]}" \
-            -DCMAKE_TOOLCHAIN_FILE="$dir/source/cmake/aarch64-linux-gnu.cmake" >"$dir/arm64.log"
+        cmake -S "$dir/source" -B "$dir/arm64" --preset arm64 "${options[@]}" >"$dir/arm64.log"
         cmake --build "$dir/arm64" --parallel "$(nproc)" >>"$dir/arm64.log"
         cpack --config "$dir/arm64/CPackConfig.cmake" -B "$dir/deb-arm64" >>"$dir/arm64.log"
-        cmake -S "$dir/source" -B "$dir/windows" "${options[@]}" \
-            -DCMAKE_TOOLCHAIN_FILE="$dir/source/cmake/mingw-w64-i686.cmake" \
-            -DCMAKE_PREFIX_PATH="$QT_WIN32_PREFIX" >"$dir/windows.log"
+        QT_WIN32_PREFIX=$QT_WIN32_PREFIX cmake -S "$dir/source" -B "$dir/windows" \
+            --preset windows "${options[@]}" >"$dir/windows.log"
         cmake --build "$dir/windows" --parallel "$(nproc)" >>"$dir/windows.log"
         mkdir "$dir/downloads"
         cp "$dir"/deb/*.deb "$dir"/deb-arm64/*.deb "$dir/windows/app/qingluo.exe" \

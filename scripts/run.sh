@@ -12,7 +12,7 @@ install_packages "${BUILD_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}"
 BUILD_DIR=${BUILD_DIR:-$ROOT/build/release}
 # The folder that test.sh tests, with the same options: only the program is
 # built here, and test.sh builds the rest without building it again.
-configure_and_build "$BUILD_DIR" "${RELEASE_OPTIONS[@]}" -- qingluo
+configure_and_build "$BUILD_DIR" release -- qingluo
 PROGRAM=$BUILD_DIR/app/qingluo
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then

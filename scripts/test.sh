@@ -21,14 +21,12 @@ for argument in "$@"; do
     esac
 done
 
-cmake_arguments=("${RELEASE_OPTIONS[@]}" -DQINGLUO_QT_MAJOR=$qt_major -DQINGLUO_SANITIZE=$sanitize)
 packages=("${BUILD_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}" "${PACKAGING_PACKAGES[@]}"
     "${STYLE_PACKAGES[@]}")
 # build/release, build/sanitize, build/qt6 or build/sanitize-qt6.
 variants=()
 if [ $sanitize = ON ]; then
     variants+=(sanitize)
-    cmake_arguments+=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 fi
 if [ $qt_major = 6 ]; then
     variants+=(qt6)
@@ -38,7 +36,8 @@ variant=$(IFS=-; echo "${variants[*]:-release}")
 
 install_packages "${packages[@]}"
 BUILD_DIR=${BUILD_DIR:-$ROOT/build/$variant}
-configure_and_build "$BUILD_DIR" "${cmake_arguments[@]}"
+# The preset of the same name as the variant.
+configure_and_build "$BUILD_DIR" "$variant"
 echo "== Running the tests ($variant)"
 # A build that holds no test fails here instead of passing.
 ctest --test-dir "$BUILD_DIR" --output-on-failure --no-tests=error --parallel "$(nproc)"

@@ -33,10 +33,8 @@ install_wine
 exec {setup_lock}>&-
 build_windows_qt
 
-configure_and_build "$BUILD_DIR" \
-    -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-i686.cmake" \
-    -DCMAKE_PREFIX_PATH="$QT_WIN32_PREFIX" \
-    "${RELEASE_OPTIONS[@]}" -DQINGLUO_BUILD_BENCH=OFF
+export QT_WIN32_PREFIX
+configure_and_build "$BUILD_DIR" windows
 
 export WINEPREFIX=$BUILD_DIR/wine
 make_wine_prefix "$WINEPREFIX"

@@ -84,28 +84,23 @@ PACKAGING_PACKAGES=(binutils-mingw-w64-i686 cpp desktop-file-utils appstream dpk
 # The check of the code's format.
 STYLE_PACKAGES=(clang-format)
 
-# The options that decide what a build holds. run.sh and test.sh state them
-# in full each time they configure, so that whatever an earlier command left
-# in a build folder's cache (the other script, another variant of test.sh,
-# cmake by hand) never changes what is built and tested. run.sh and the
-# plain test.sh share build/release with these options; each variant of
-# test.sh has a folder of its own.
-RELEASE_OPTIONS=(-DCMAKE_BUILD_TYPE=Release -DQINGLUO_QT_MAJOR=5 -DQINGLUO_SANITIZE=OFF
-    -DQINGLUO_WERROR=ON -DQINGLUO_BUILD_TESTS=ON -DQINGLUO_BUILD_BENCH=ON)
-
-# configure_and_build BUILD_DIR [CMAKE_ARGUMENT...] [-- TARGET...]: configures
-# the build folder with the arguments, which override
-# -DCMAKE_BUILD_TYPE=Release, and builds the targets (all of them by default).
+# configure_and_build BUILD_DIR PRESET [CMAKE_ARGUMENT...] [-- TARGET...]:
+# configures the build folder with one of CMakePresets.json's configure
+# presets and the arguments, which override it, and builds the targets (all
+# of them by default). A preset sets every option that decides what a build
+# holds, each time, so that whatever an earlier command left in a build
+# folder's cache (another script, cmake by hand) never changes what is
+# built and tested.
 configure_and_build() {
-    local build_dir=$1 arguments=() targets=()
-    shift
+    local build_dir=$1 preset=$2 arguments=() targets=()
+    shift 2
     while [ $# -gt 0 ] && [ "$1" != -- ]; do
         arguments+=("$1")
         shift
     done
     [ $# -eq 0 ] || { shift; targets=("$@"); }
     echo "== Building in $build_dir"
-    cmake -S "$ROOT" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release "${arguments[@]}"
+    cmake -S "$ROOT" -B "$build_dir" --preset "$preset" "${arguments[@]}"
     cmake --build "$build_dir" --parallel "$(nproc)" ${targets[@]:+--target "${targets[@]}"}
 }
 

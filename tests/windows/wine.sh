@@ -16,7 +16,7 @@
 #     The portable zip holds the program as built, its licence, the notices
 #     of what it links and the README, in one folder.
 set -euo pipefail
-wine_run=$(cd "$(dirname "${BASH_SOURCE[0]}")/../cmake" && pwd)/wine-run.sh
+wine_run=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../cmake" && pwd)/wine-run.sh
 
 work=$(mktemp -d)
 cp -a "${WINEPREFIX:?}" "$work/prefix"
