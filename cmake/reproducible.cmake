@@ -3,7 +3,7 @@
 
 # Builds of the same source give the same bytes, wherever and whenever they
 # are made. QINGLUO_SOURCE_DATE_EPOCH is the one time that goes into the
-# files (the embedded resource, the archives): SOURCE_DATE_EPOCH from the
+# files (the zip, the Debian package): SOURCE_DATE_EPOCH from the
 # environment where it is set, else the time of the last commit, else (in an
 # unpacked source archive, whose files carry that time) the time of this
 # project's CMakeLists.txt.
