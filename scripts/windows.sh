@@ -22,6 +22,7 @@ source "$ROOT/scripts/lib/wineprefix.sh"
 
 BUILD_DIR=${BUILD_DIR:-$ROOT/build/windows}
 DIST_DIR=$BUILD_DIR/dist
+require_debian_12
 mkdir -p "$QINGLUO_CACHE"
 
 # What the machine lacks, installed by one run at a time (a second waits):

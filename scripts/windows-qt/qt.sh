@@ -275,6 +275,12 @@ remove_unused_qt_entries() {
             echo "== Removed an unused Windows Qt from the cache: $entry"
         fi
     done
+    # Locks left by killed builds of other keys; the holder of qt.lock is the
+    # only one that builds.
+    for entry in "$QINGLUO_CACHE"/qt-*-win32-*.lock; do
+        [ -e "$entry" ] && [ ! -d "${entry%.lock}" ] && rm -f "$entry"
+    done
+    return 0
 }
 
 # fetch_qtbase_source DIR: the qtbase source package's files into DIR, from
@@ -287,13 +293,20 @@ fetch_qtbase_source() {
         check_qtbase_dsc "$dsc" || return 1
         echo "== qtbase $QT_SOURCE_VERSION from $dsc"
         cp "$dsc" "$1/$name"
-        # The archives it names, from beside it; dpkg-source checks them.
+        # The archives it names, from beside it, each checked against the
+        # SHA-256 that the .dsc (checked above) gives for it.
         awk '/^Checksums-Sha256:/ { files = 1; next } /^[^ ]/ { files = 0 }
-             files { print $3 }' "$dsc" | while read -r file; do
-            cp "$(dirname "$dsc")/$file" "$1/" || {
+             files { print $1, $3 }' "$dsc" | while read -r digest file; do
+            if [ ! -f "$(dirname "$dsc")/$file" ]; then
                 echo "error: $file, which $dsc names, is not beside it" >&2
                 exit 1
-            }
+            fi
+            cp "$(dirname "$dsc")/$file" "$1/"
+            if [ "$(sha256_of "$1/$file")" != "$digest" ]; then
+                echo "error: $(dirname "$dsc")/$file has the SHA-256 $(sha256_of "$1/$file")," \
+                    "not $digest, which $dsc gives for it" >&2
+                exit 1
+            fi
         done
         return
     fi

@@ -44,7 +44,7 @@ builds() { [ "$(grep -c . "$work/builds" 2>/dev/null || true)" -eq "$1" ]; }
 refused() { # refused PATTERN COMMAND...: the command fails and says PATTERN
     local pattern=$1
     shift
-    ! "$@" 2>"$work/error" && grep -q -- "$pattern" "$work/error"
+    ! "$@" >/dev/null 2>"$work/error" && grep -q -- "$pattern" "$work/error"
 }
 key() { qt_key_inputs | sha256sum; }
 not() { ! "$@"; }
@@ -76,6 +76,28 @@ check "an archive that is no file is refused" \
 echo "Format: 3.0" >"$work/other.dsc"
 check "a qtbase .dsc of other bytes is refused" \
     refused "$work/other.dsc, whose SHA-256" check_qtbase_dsc "$work/other.dsc"
+mkdir "$work/published"
+printf 'orig' >"$work/published/q.orig.tar.xz"
+printf 'debian' >"$work/published/q.debian.tar.xz"
+{
+    echo "Format: 3.0 (quilt)"
+    echo "Checksums-Sha256:"
+    for file in q.orig.tar.xz q.debian.tar.xz; do
+        echo " $(sha256_of "$work/published/$file") 1 $file"
+    done
+} >"$work/published/q.dsc"
+published() { # published DIR: fetch_qtbase_source from the files above
+    QT_SOURCE_DSC_SHA256=$(sha256_of "$work/published/q.dsc") \
+        QINGLUO_QTBASE_SOURCE=$work/published/q.dsc fetch_qtbase_source "$1"
+}
+check "the published .dsc and the archives it names are taken" \
+    published "$work/fetched" >/dev/null
+printf 'changed' >>"$work/published/q.orig.tar.xz"
+check "an archive beside the .dsc that is not the one it names is refused" \
+    refused "q.orig.tar.xz has the SHA-256" published "$work/fetched-changed"
+rm "$work/published/q.orig.tar.xz"
+check "an archive missing beside the .dsc is asked for by name" \
+    refused "q.orig.tar.xz, which .* names, is not beside it" published "$work/fetched-missing"
 check "without deb-src and without an archive, qtimageformats is asked for by name" \
     refused "QINGLUO_QTIMAGEFORMATS_SOURCE" \
     bash -c "source '$ROOT/scripts/windows-qt/qt.sh'; source_package_version() { :; }; qt_key_inputs"
