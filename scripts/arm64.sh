@@ -8,8 +8,8 @@
 #    Debian's cross compilers, Qt 5's arm64 libraries, qemu's user emulators
 #    and debootstrap, and registers qemu-aarch64 for arm64 programs
 #    (binfmt_misc, until the machine restarts);
-#  - cross-builds the program and its tests with cmake/aarch64-linux-gnu.cmake
-#    and the release options of run.sh and test.sh;
+#  - cross-builds the program and its tests with the arm64 preset
+#    (cmake/aarch64-linux-gnu.cmake and the options of the release build);
 #  - runs the tests under qemu's aarch64 user emulator, the Debian package's
 #    (lintian, hardening) among them;
 #  - installs the package in a fresh Debian 12 arm64 root (made once with

@@ -56,6 +56,12 @@ mkdir -p "$DIST_DIR"
 cp "$BUILD_DIR/app/qingluo.exe" "$BUILD_DIR"/qingluo-*-win32.zip \
     "$BUILD_DIR"/qingluo-*-win32-setup.exe "$QT_WIN32_PREFIX"/qt-source/* "$DIST_DIR/"
 make_source_archive "$DIST_DIR"
+# The Qt source in the downloads is whole: the .dsc that qt.sh names, and
+# every archive that it names, with the digest it gives.
+rm -rf "$BUILD_DIR/qt-source-check"
+QINGLUO_QTBASE_SOURCE=$DIST_DIR/${QT_SOURCE_PACKAGE}_$QT_SOURCE_VERSION.dsc \
+    fetch_qtbase_source "$BUILD_DIR/qt-source-check" >/dev/null
+rm -rf "$BUILD_DIR/qt-source-check"
 (cd "$DIST_DIR" && sha256sum -- * >SHA256SUMS)
 echo "== The Windows downloads are in $DIST_DIR; a screenshot of the program is" \
     "$BUILD_DIR/screenshot-windows.png"

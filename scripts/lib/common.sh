@@ -1,7 +1,8 @@
 # SPDX-FileCopyrightText: 2026 松石客
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Shared by run.sh and test.sh: installs the Debian packages a build needs and
-# configures and builds the project. Source it; do not run it.
+# Shared by every script: the project's root and cache, the Debian packages a
+# build needs and how they are installed, configuring and building with a
+# preset, and the source archive. Source it; do not run it.
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 # What the Windows, arm64 and Debian release scripts keep between runs: the

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 松石客
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// Computer casting on a fake clock and a fake generator.
+// Casting: by computer on a fake clock and a fake generator, and by hand.
 
 #include "casting.h"
 
