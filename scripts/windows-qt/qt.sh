@@ -254,10 +254,10 @@ build_windows_qt() {
         # Work folders of runs that were killed: only the holder of
         # qt.lock builds, so none of them is in use.
         rm -rf "$QT_WIN32_PREFIX" "$QINGLUO_CACHE"/qt-build.*
-        build_qt_entry "$QT_WIN32_PREFIX" "$inputs" || {
-            exec {QT_CACHE_LOCK}>&-
-            return 1
-        }
+        # A plain command, never the left side of || or &&: there bash
+        # would ignore set -e in the whole build. A failed build ends the
+        # run, and with it the locks.
+        build_qt_entry "$QT_WIN32_PREFIX" "$inputs"
         flock -s "$QT_ENTRY_LOCK"
     fi
     remove_unused_qt_entries
@@ -372,7 +372,8 @@ unpack_source() {
 }
 
 # build_qt_entry PREFIX INPUTS: builds and installs Qt into PREFIX in a work
-# folder of the cache, and marks the entry complete last.
+# folder of the cache, and marks the entry complete last. Any failure ends
+# it, and the script that runs it (set -e).
 build_qt_entry() {
     local prefix=$1 inputs=$2 work
     echo "== Building Windows Qt $QT_SOURCE_VERSION with qtimageformats (once; about 25" \
@@ -434,6 +435,6 @@ build_qt_entry() {
         (cd "$prefix" && find . -type f ! -name .sha256 ! -name .complete -print0 | sort -z \
             | xargs -0 sha256sum >.sha256)
         printf '%s\n' "$inputs" >"$prefix/.complete"
-    ) || return 1
+    )
     rm -rf "$work"
 }

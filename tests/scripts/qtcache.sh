@@ -98,6 +98,25 @@ check "an archive beside the .dsc that is not the one it names is refused" \
 rm "$work/published/q.orig.tar.xz"
 check "an archive missing beside the .dsc is asked for by name" \
     refused "q.orig.tar.xz, which .* names, is not beside it" published "$work/fetched-missing"
+
+# The real build stops at its first failure: here the changed archive, before
+# qtimageformats is even looked at.
+printf 'orig' >"$work/published/q.orig.tar.xz"
+printf 'changed' >>"$work/published/q.orig.tar.xz"
+# A script of its own, as windows.sh runs it: set -e holds in a plain
+# command only, never on the left of && or ||.
+QINGLUO_CACHE=$work/real-cache QINGLUO_QTBASE_SOURCE=$work/published/q.dsc \
+    QT_SOURCE_DSC_SHA256=$(sha256_of "$work/published/q.dsc") ROOT=$ROOT bash -c '
+    set -euo pipefail
+    source "$ROOT/scripts/windows-qt/qt.sh"
+    QT_SOURCE_DSC_SHA256=$(sha256_of "$QINGLUO_QTBASE_SOURCE")
+    source_package_version() { echo 5.15.8-2; }
+    dsc_sha256() { echo 1111111111111111111111111111111111111111111111111111111111111111; }
+    build_windows_qt' >"$work/real.log" 2>&1 && built=yes || built=no
+check "a build whose source is refused fails" test "$built" = no
+check "and stops there, naming the file" \
+    bash -c "grep -q 'q.orig.tar.xz has the SHA-256' '$work/real.log' \
+        && ! grep -q 'qtimageformats 5.15.8 from\|qtimageformats-opensource-src' '$work/real.log'"
 check "without deb-src and without an archive, qtimageformats is asked for by name" \
     refused "QINGLUO_QTIMAGEFORMATS_SOURCE" \
     bash -c "source '$ROOT/scripts/windows-qt/qt.sh'; source_package_version() { :; }; qt_key_inputs"
