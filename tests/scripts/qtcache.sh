@@ -19,6 +19,7 @@ dsc_sha256() { echo 111111111111111111111111111111111111111111111111111111111111
 # The build: an entry made as the real one makes it, and a line in a log.
 build_qt_entry() {
     echo "built $1" >>"$work/builds"
+    touch "$work/building"
     sleep "${BUILD_SECONDS:-0}"
     mkdir -p "$1/lib"
     echo qt >"$1/lib/libQt5Core.a"
@@ -47,6 +48,11 @@ refused() { # refused PATTERN COMMAND...: the command fails and says PATTERN
     ! "$@" >/dev/null 2>"$work/error" && grep -q -- "$pattern" "$work/error"
 }
 key() { qt_key_inputs | sha256sum; }
+appears() { # appears FILE: waits until FILE exists
+    local tries=0
+    until [ -e "$1" ] || [ $((tries += 1)) -gt 600 ]; do sleep 0.1; done
+    [ -e "$1" ]
+}
 not() { ! "$@"; }
 
 # The key follows every input.
@@ -124,7 +130,7 @@ check "without deb-src and without an archive, qtimageformats is asked for by na
 # Two runs on one empty cache: one builds, the other waits and uses it.
 BUILD_SECONDS=2 build_windows_qt >"$work/first.log" 2>&1 &
 first=$!
-sleep 0.5
+appears "$work/building" # the first run holds qt.lock and builds
 build_windows_qt >"$work/second.log" 2>&1
 second_prefix=$QT_WIN32_PREFIX
 wait "$first"
@@ -151,10 +157,11 @@ check "the work folder of a killed run is removed" test ! -e "$QINGLUO_CACHE/qt-
 used=$QINGLUO_CACHE/qt-old-win32-000000000001
 unused=$QINGLUO_CACHE/qt-old-win32-000000000002
 mkdir "$used" "$unused"
-(flock -s 9 && sleep 3) 9>"$used.lock" &
+(flock -s 9 && touch "$work/holding" && appears "$work/released") 9>"$used.lock" &
 holder=$!
-sleep 0.5
+appears "$work/holding"
 build_windows_qt >"$work/fifth.log" 2>&1
+touch "$work/released"
 wait "$holder"
 check "an entry of another key that no run uses is removed" test ! -e "$unused"
 check "an entry of another key that a run uses is kept" test -d "$used"
