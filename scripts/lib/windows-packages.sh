@@ -12,9 +12,8 @@ WINDOWS_SOURCES=/etc/apt/sources.list.d/qingluo-windows.sources
 # Wine and from Debian 12's qtbase source; their bytes depend on them.
 require_debian_12() {
     local id codename name
-    id=$(. /etc/os-release && echo "${ID:-}")
-    codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-    name=$(. /etc/os-release && echo "${PRETTY_NAME:-unknown}")
+    read -r id codename name < <(. /etc/os-release
+        echo "${ID:--} ${VERSION_CODENAME:--} ${PRETTY_NAME:-unknown}")
     if [ "$id" != debian ] || [ "$codename" != bookworm ]; then
         echo "error: the Windows build needs Debian 12 (bookworm), and this is $name:" \
             "the downloads are built with Debian 12's compilers, NSIS and Wine and from its" \

@@ -28,19 +28,7 @@ build_qt_entry() {
     printf '%s\n' "$2" >"$1/.complete"
 }
 
-passes=0
-failures=0
-check() { # check DESCRIPTION COMMAND...
-    local description=$1
-    shift
-    if "$@"; then
-        echo "PASS   : $description"
-        passes=$((passes + 1))
-    else
-        echo "FAIL!  : $description"
-        failures=$((failures + 1))
-    fi
-}
+source "$ROOT/tests/support/check.sh"
 builds() { [ "$(grep -c . "$work/builds" 2>/dev/null || true)" -eq "$1" ]; }
 refused() { # refused PATTERN COMMAND...: the command fails and says PATTERN
     local pattern=$1
@@ -166,5 +154,4 @@ wait "$holder"
 check "an entry of another key that no run uses is removed" test ! -e "$unused"
 check "an entry of another key that a run uses is kept" test -d "$used"
 
-echo "Totals: $passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+check_totals

@@ -27,20 +27,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-passes=0
-failures=0
-
-check() { # check DESCRIPTION COMMAND...
-    local description=$1
-    shift
-    if "$@"; then
-        echo "PASS   : $description"
-        passes=$((passes + 1))
-    else
-        echo "FAIL!  : $description"
-        failures=$((failures + 1))
-    fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/check.sh"
 
 equals() { [ "$1" = "$2" ]; }
 absent() { [ ! -e "$1" ]; }
@@ -169,5 +156,4 @@ installer | dpi | portable) "$command" "$@" ;;
     exit 2
     ;;
 esac
-echo "Totals: $passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+check_totals
