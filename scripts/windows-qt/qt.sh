@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # SPDX-FileCopyrightText: 2026 松石客
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Qt for 32-bit Windows (static, MinGW-w64) from Debian 12's qtbase
@@ -139,36 +140,31 @@ imageformats_origin() { # imageformats_origin [DEBIAN_VERSION DSC_SHA256]
     fi
 }
 
-# check_imageformats_archive FILE: whether FILE is the archive named above.
-check_imageformats_archive() {
-    local digest
-    if [ ! -f "$1" ]; then
-        echo "error: QINGLUO_QTIMAGEFORMATS_SOURCE names $1, which is no file" >&2
+# check_source FILE qtbase|qtimageformats: whether FILE is the pinned .dsc
+# of qtbase or the pinned archive of qtimageformats; if not, says so, with
+# both digests and the variable that names a file in place of a download.
+check_source() {
+    local file=$1 variable digest name found
+    case $2 in
+    qtbase)
+        variable=QINGLUO_QTBASE_SOURCE digest=$QT_SOURCE_DSC_SHA256
+        name=${QT_SOURCE_PACKAGE}_$QT_SOURCE_VERSION.dsc
+        ;;
+    qtimageformats)
+        variable=QINGLUO_QTIMAGEFORMATS_SOURCE digest=$QT_IMAGEFORMATS_ARCHIVE_SHA256
+        name="$QT_IMAGEFORMATS_ARCHIVE (the tree of the tag v$QT_UPSTREAM_VERSION-lts-lgpl"
+        name+=" of https://code.qt.io/qt/qtimageformats.git packed by git archive)"
+        ;;
+    esac
+    if [ ! -f "$file" ]; then
+        echo "error: $file, named in $variable, is no file" >&2
         return 1
     fi
-    digest=$(sha256_of "$1")
-    if [ "$digest" != "$QT_IMAGEFORMATS_ARCHIVE_SHA256" ]; then
-        echo "error: QINGLUO_QTIMAGEFORMATS_SOURCE names $1, whose SHA-256 is $digest:" \
-            "it is not $QT_IMAGEFORMATS_ARCHIVE, the tree of the tag" \
-            "v$QT_UPSTREAM_VERSION-lts-lgpl of https://code.qt.io/qt/qtimageformats.git" \
-            "packed by git archive (SHA-256 $QT_IMAGEFORMATS_ARCHIVE_SHA256). Name that" \
-            "archive, or unset the variable to use Debian's source package." >&2
-        return 1
-    fi
-}
-
-# check_qtbase_dsc FILE: whether FILE is the .dsc named above.
-check_qtbase_dsc() {
-    local digest
-    if [ ! -f "$1" ]; then
-        echo "error: QINGLUO_QTBASE_SOURCE names $1, which is no file" >&2
-        return 1
-    fi
-    digest=$(sha256_of "$1")
-    if [ "$digest" != "$QT_SOURCE_DSC_SHA256" ]; then
-        echo "error: QINGLUO_QTBASE_SOURCE names $1, whose SHA-256 is $digest: it is not" \
-            "${QT_SOURCE_PACKAGE}_$QT_SOURCE_VERSION.dsc (SHA-256 $QT_SOURCE_DSC_SHA256)," \
-            "which the Windows downloads are built from" >&2
+    found=$(sha256_of "$file")
+    if [ "$found" != "$digest" ]; then
+        echo "error: $file has the SHA-256 $found: it is not $name, SHA-256 $digest," \
+            "which the Windows downloads are built from. $variable names that file" \
+            "in place of a download." >&2
         return 1
     fi
 }
@@ -179,7 +175,7 @@ check_qtbase_dsc() {
 imageformats_identity() {
     local archive=${QINGLUO_QTIMAGEFORMATS_SOURCE:-} version digest
     if [ -n "$archive" ]; then
-        check_imageformats_archive "$archive" || return 1
+        check_source "$archive" qtimageformats || return 1
         echo "qtimageformats archive $QT_IMAGEFORMATS_ARCHIVE $QT_IMAGEFORMATS_ARCHIVE_SHA256"
         return 0
     fi
@@ -290,7 +286,7 @@ fetch_qtbase_source() {
     name=${QT_SOURCE_PACKAGE}_$QT_SOURCE_VERSION.dsc
     mkdir "$1"
     if [ -n "$dsc" ]; then
-        check_qtbase_dsc "$dsc" || return 1
+        check_source "$dsc" qtbase || return 1
         echo "== qtbase $QT_SOURCE_VERSION from $dsc"
         cp "$dsc" "$1/$name"
         # The archives it names, from beside it, each checked against the
@@ -323,7 +319,7 @@ fetch_qtbase_source() {
         return 1
     fi
     (cd "$1" && apt-get source --download-only -q "$QT_SOURCE_PACKAGE=$QT_SOURCE_VERSION" >/dev/null)
-    check_qtbase_dsc "$1/$name"
+    check_source "$1/$name" qtbase
 }
 
 # fetch_imageformats_source DIR IDENTITY: the qtimageformats source's files
@@ -335,7 +331,7 @@ fetch_imageformats_source() {
     "qtimageformats archive "*)
         echo "== qtimageformats $QT_UPSTREAM_VERSION from $QINGLUO_QTIMAGEFORMATS_SOURCE"
         cp "$QINGLUO_QTIMAGEFORMATS_SOURCE" "$1/$QT_IMAGEFORMATS_ARCHIVE"
-        check_imageformats_archive "$1/$QT_IMAGEFORMATS_ARCHIVE" || return 1
+        check_source "$1/$QT_IMAGEFORMATS_ARCHIVE" qtimageformats || return 1
         imageformats_origin >"$1.origin"
         ;;
     *)
@@ -358,13 +354,13 @@ fetch_imageformats_source() {
     esac
 }
 
-# unpack_source DOWNLOAD_DIR TREE: a source package's .dsc (checked against
-# its archives) or a git archive, unpacked.
+# unpack_source DOWNLOAD_DIR TREE: a source package (dpkg-source checks its
+# archives against the digests in its .dsc) or a git archive, unpacked.
 unpack_source() {
     local dsc
     dsc=$(find "$1" -name '*.dsc' | head -n 1)
     if [ -n "$dsc" ]; then
-        dpkg-source --no-check -x "$dsc" "$2" >/dev/null
+        dpkg-source -x "$dsc" "$2" >/dev/null
     else
         mkdir "$2"
         tar -xJf "$1/$QT_IMAGEFORMATS_ARCHIVE" -C "$2" --strip-components=1 --no-same-owner
@@ -380,12 +376,17 @@ build_qt_entry() {
         "minutes on two cores) into $prefix"
     work=$(mktemp -d "$QINGLUO_CACHE/qt-build.XXXXXX")
     (
-        set -euo pipefail
+        # errtrace: the trap's line also for a step that fails inside a
+        # function called here.
+        set -eEuo pipefail
+        shopt -s inherit_errexit
         trap 'echo "error: the Windows Qt build failed; its files are in $work" >&2' ERR
         cd "$work"
         # Both sources first: a missing one stops the build before it starts.
         fetch_qtbase_source qtbase.download
-        fetch_imageformats_source qtimageformats.download "$(sed -n 2p <<<"$inputs")"
+        local imageformats
+        imageformats=$(sed -n 2p <<<"$inputs")
+        fetch_imageformats_source qtimageformats.download "$imageformats"
         unpack_source qtbase.download qtbase
         unpack_source qtimageformats.download qtimageformats
         qtbase_origin >qtbase.origin
@@ -421,11 +422,13 @@ build_qt_entry() {
         # here, and the sources themselves, which windows.sh publishes.
         printf '%s\n' -prefix "$QT_STORED_PREFIX" "${QT_CONFIGURE_OPTIONS[@]}" >qtbase.options
         printf '%s\n' "${QT_IMAGEFORMATS_OPTIONS[@]}" >qtimageformats.options
+        local qtbase_origin imageformats_origin
+        qtbase_origin=$(<qtbase.origin)
+        imageformats_origin=$(<qtimageformats.download.origin)
         python3 "$QT_BUILDER_DIR/notices.py" \
-            --qtbase "$work/qtbase" "$work/qtbase-build" \
-            "$(cat qtbase.origin)" "$work/qtbase.options" \
+            --qtbase "$work/qtbase" "$work/qtbase-build" "$qtbase_origin" "$work/qtbase.options" \
             --qtimageformats "$work/qtimageformats" "$work/qtimageformats-build" \
-            "$(cat qtimageformats.download.origin)" "$work/qtimageformats.options" \
+            "$imageformats_origin" "$work/qtimageformats.options" \
             --version "$QT_UPSTREAM_VERSION" --compiler i686-w64-mingw32-g++-posix \
             --output "$prefix/THIRD-PARTY-NOTICES.txt"
         mkdir "$prefix/qt-source"

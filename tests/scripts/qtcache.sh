@@ -62,14 +62,16 @@ check "the key changes with the version of qtimageformats that apt offers" \
 
 # Sources that are not the ones named are refused, by file name.
 check "an archive of other bytes is refused, with both digests" \
-    refused "$work/other.tar.xz, whose SHA-256" \
+    refused "$work/other.tar.xz has the SHA-256 [0-9a-f]\{64\}: .*, SHA-256 [0-9a-f]\{64\}" \
     env QINGLUO_QTIMAGEFORMATS_SOURCE="$work/other.tar.xz" bash -c \
     "echo other >'$work/other.tar.xz'; source '$ROOT/scripts/windows-qt/qt.sh'; qt_key_inputs"
 check "an archive that is no file is refused" \
-    refused "which is no file" check_imageformats_archive "$work/missing.tar.xz"
+    refused "missing.tar.xz, named in QINGLUO_QTIMAGEFORMATS_SOURCE, is no file" \
+    check_source "$work/missing.tar.xz" qtimageformats
 echo "Format: 3.0" >"$work/other.dsc"
 check "a qtbase .dsc of other bytes is refused" \
-    refused "$work/other.dsc, whose SHA-256" check_qtbase_dsc "$work/other.dsc"
+    refused "$work/other.dsc has the SHA-256 .*: it is not ${QT_SOURCE_PACKAGE}_" \
+    check_source "$work/other.dsc" qtbase
 mkdir "$work/published"
 printf 'orig' >"$work/published/q.orig.tar.xz"
 printf 'debian' >"$work/published/q.debian.tar.xz"
