@@ -23,6 +23,3 @@ if(QINGLUO_QEMU_AARCH64)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${QINGLUO_QEMU_AARCH64})
 endif()
 
-# The Debian package is for arm64, whatever machine makes it; dpkg-shlibdeps
-# reads the host architecture from the environment that cpack passes on.
-set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)

@@ -6,16 +6,23 @@
 # casts one reading and saves screenshots of the window at 100 % and 150 %
 # of the usual display scale.
 set -euo pipefail
+shopt -s inherit_errexit
+# shellcheck source=lib/common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 
-install_packages "${BUILD_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}"
+display=${DISPLAY:-}${WAYLAND_DISPLAY:-}
+if [ -n "$display" ]; then
+    install_packages "${BUILD_PACKAGES[@]}" fonts-wqy-microhei
+else
+    install_packages "${BUILD_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}"
+fi
 BUILD_DIR=${BUILD_DIR:-$ROOT/build/release}
 # The folder that test.sh tests, with the same options: only the program is
 # built here, and test.sh builds the rest without building it again.
 configure_and_build "$BUILD_DIR" release -- qingluo
 PROGRAM=$BUILD_DIR/app/qingluo
 
-if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+if [ -n "$display" ]; then
     echo "== Starting $PROGRAM"
     exec "$PROGRAM"
 fi

@@ -6,6 +6,8 @@
 #   --sanitize   build with AddressSanitizer and UndefinedBehaviorSanitizer
 #   --qt6        build with Qt 6 instead of Qt 5
 set -euo pipefail
+shopt -s inherit_errexit
+# shellcheck source=lib/common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 
 sanitize=OFF

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 松石客
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds, tests and packages the 32-bit Windows program on Debian:
+# Builds, tests and packages the 32-bit Windows program on Debian 12, from
+# a checkout with nothing uncommitted (the source archive among the
+# downloads is the commit's):
 #  - installs what is missing (MinGW-w64, NSIS, Wine, Xvfb, a Chinese font);
 #  - builds a static Qt for Windows from Debian 12's qtbase source and the
 #    qtimageformats module of the same release (the archive named in
@@ -14,24 +16,29 @@
 #    of the commit, the source of the Qt that qingluo.exe holds and their
 #    SHA256SUMS in build/windows/dist, and a screenshot of the window after a
 #    reading in build/windows.
+# On another Linux, scripts/release.sh builds the same downloads in a
+# Debian 12 root.
 set -euo pipefail
+shopt -s inherit_errexit
+# shellcheck source=lib/common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+# shellcheck source=lib/windows-packages.sh
 source "$ROOT/scripts/lib/windows-packages.sh"
+# shellcheck source=windows-qt/qt.sh
 source "$ROOT/scripts/windows-qt/qt.sh"
+# shellcheck source=lib/wineprefix.sh
 source "$ROOT/scripts/lib/wineprefix.sh"
+# shellcheck source=lib/downloads.sh
+source "$ROOT/scripts/lib/downloads.sh"
 
 BUILD_DIR=${BUILD_DIR:-$ROOT/build/windows}
 DIST_DIR=$BUILD_DIR/dist
-require_debian_12
+require_debian_12 "windows.sh"
+require_committed_tree
 mkdir -p "$QINGLUO_CACHE"
 
-# What the machine lacks, installed by one run at a time (a second waits):
-# apt takes no two at once.
-exec {setup_lock}>"$QINGLUO_CACHE/setup.lock"
-flock "$setup_lock"
 install_windows_build_packages
 install_wine
-exec {setup_lock}>&-
 build_windows_qt
 
 export QT_WIN32_PREFIX
@@ -51,18 +58,9 @@ QINGLUO_SCREENSHOT=$BUILD_DIR/screenshot-windows.png \
 # The downloads: the program, the zip, the installer, the source of the
 # same commit and the source of the Qt linked into the program (which the
 # LGPL asks to be offered with it), with their checksums.
-rm -rf "$DIST_DIR"
-mkdir -p "$DIST_DIR"
-cp "$BUILD_DIR/app/qingluo.exe" "$BUILD_DIR"/qingluo-*-win32.zip \
-    "$BUILD_DIR"/qingluo-*-win32-setup.exe "$QT_WIN32_PREFIX"/qt-source/* "$DIST_DIR/"
-make_source_archive "$DIST_DIR"
-# The Qt source in the downloads is whole: the .dsc that qt.sh names, and
-# every archive that it names, with the digest it gives.
-rm -rf "$BUILD_DIR/qt-source-check"
-QINGLUO_QTBASE_SOURCE=$DIST_DIR/${QT_SOURCE_PACKAGE}_$QT_SOURCE_VERSION.dsc \
-    fetch_qtbase_source "$BUILD_DIR/qt-source-check" >/dev/null
-rm -rf "$BUILD_DIR/qt-source-check"
-(cd "$DIST_DIR" && sha256sum -- * >SHA256SUMS)
+publish_downloads "$DIST_DIR" "$BUILD_DIR"
+publish_qt_source "$DIST_DIR"
+write_checksums "$DIST_DIR"
 echo "== The Windows downloads are in $DIST_DIR; a screenshot of the program is" \
     "$BUILD_DIR/screenshot-windows.png"
 ls -l "$DIST_DIR"

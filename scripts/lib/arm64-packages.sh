@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # SPDX-FileCopyrightText: 2026 松石客
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian packages of the arm64 cross build: the arm64 architecture in
@@ -6,27 +7,24 @@
 
 ARM64_PACKAGES=(crossbuild-essential-arm64 qtbase5-dev:arm64 libx11-dev:arm64)
 
-# The arm64 build needs dpkg to take arm64 packages beside amd64 ones, and a
-# mirror that serves them.
-add_arm64_architecture() {
+# install_arm64_build_packages: what the cross build needs. dpkg must take
+# arm64 packages beside amd64 ones, and a mirror must serve them.
+install_arm64_build_packages() {
     [ "$(dpkg --print-architecture)" = amd64 ] \
-        || arm64_fail "the arm64 build is a cross build on an amd64 machine;" \
+        || fail "the arm64 build is a cross build on an amd64 machine;" \
             "this one is $(dpkg --print-architecture)"
-    if ! dpkg --print-foreign-architectures | grep -qx arm64; then
-        echo "== Adding arm64 to dpkg's architectures (multiarch)"
-        as_root dpkg --add-architecture arm64
-        as_root apt-get update -q
-    fi
-    local package
+    add_architecture arm64
+    local package updated=no
     for package in "${ARM64_PACKAGES[@]}"; do
-        if ! apt-cache show "$package" >/dev/null 2>&1; then
-            as_root apt-get update -q
-            apt-cache show "$package" >/dev/null 2>&1 \
-                || arm64_fail "apt finds no $package: the arm64 build needs Debian's arm64 packages" \
-                    "from a mirror that serves arm64 (a source restricted by 'Architectures:'" \
-                    "to amd64 does not)"
-        fi
+        apt-cache show "$package" >/dev/null 2>&1 && continue
+        [ $updated = yes ] || apt_get update -q
+        updated=yes
+        apt-cache show "$package" >/dev/null 2>&1 \
+            || fail "apt finds no $package: the arm64 build needs Debian's arm64 packages" \
+                "from a mirror that serves arm64 (a source restricted by 'Architectures:'" \
+                "to amd64 does not)"
     done
+    install_packages "${ARM64_PACKAGES[@]}"
 }
 
 # arm64 programs run here through qemu's user emulator, registered with the
@@ -34,19 +32,6 @@ add_arm64_architecture() {
 # process, and the arm64 root runs nothing else.
 register_aarch64_emulator() {
     local definition=/usr/lib/binfmt.d/qemu-aarch64.conf
-    [ -f "$definition" ] || arm64_fail "$definition is missing: qemu-user-static is not installed"
-    register_binfmt qemu-aarch64 "$(cat "$definition")" \
-        || arm64_fail "qemu-aarch64 could not be registered with binfmt_misc:" \
-            "arm64 programs cannot run here"
-}
-
-# install_arm64_build_packages: what the cross build needs.
-install_arm64_build_packages() {
-    add_arm64_architecture
-    install_packages "${ARM64_PACKAGES[@]}"
-}
-
-arm64_fail() {
-    echo "error: $*" >&2
-    exit 1
+    [ -f "$definition" ] || fail "$definition is missing: qemu-user-static is not installed"
+    register_binfmt qemu-aarch64 "$(<"$definition")"
 }

@@ -1,13 +1,25 @@
+# shellcheck shell=bash
 # SPDX-FileCopyrightText: 2026 松石客
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by every script: the project's root and cache, the Debian packages a
-# build needs and how they are installed, configuring and building with a
-# preset, and the source archive. Source it; do not run it.
+# build needs and how they are installed, the checks of the machine and the
+# tree, configuring and building with a preset, and the downloads. Source it
+# from a script that runs under set -euo pipefail and inherit_errexit; do not
+# run it.
+#
+# The functions here that do several steps are called as plain commands,
+# never on the left of || or &&, in an if or in $(…): there bash ignores
+# set -e. Those that give a value set a variable named in their comment.
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 # What the Windows, arm64 and Debian release scripts keep between runs: the
 # Windows Qt and the Debian roots.
 QINGLUO_CACHE=${QINGLUO_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/qingluo}
+
+fail() {
+    echo "error: $*" >&2
+    exit 1
+}
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then
@@ -15,6 +27,29 @@ as_root() {
     else
         sudo "$@"
     fi
+}
+
+# APT_LOCK: what every apt-get and dpkg call of these scripts holds, on the
+# machine and in a Debian root: the runs of these scripts side by side take
+# turns. It lies beside apt's own lock of its archive folder, which apt does
+# not wait for, and which a root shares with the other copies of it (its
+# archive folder is kept in the cache). Programs of others that hold dpkg's
+# lock are waited for too (DPkg::Lock::Timeout).
+APT_LOCK=/var/cache/apt/archives/qingluo.lock
+
+# apt_get ARGUMENT...: apt-get as root under APT_LOCK, without questions.
+apt_get() {
+    as_root flock "$APT_LOCK" env DEBIAN_FRONTEND=noninteractive \
+        apt-get -o DPkg::Lock::Timeout=600 "$@"
+}
+
+# add_architecture ARCH: dpkg takes ARCH's packages beside the machine's own
+# (multiarch), and apt reads their lists.
+add_architecture() {
+    dpkg --print-foreign-architectures | grep -qx "$1" && return 0
+    echo "== Adding $1 to dpkg's architectures (multiarch)"
+    as_root flock "$APT_LOCK" dpkg --add-architecture "$1"
+    apt_get update -q
 }
 
 # install_packages [--APT-OPTION...] PACKAGE... installs those that are not
@@ -32,31 +67,28 @@ install_packages() {
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "== Installing ${missing[*]}"
-    as_root apt-get update -q
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${options[@]}" "${missing[@]}"
+    apt_get update -q
+    apt_get install -y -q "${options[@]}" "${missing[@]}"
 }
 
-# machine_mirror prints the Debian mirror that apt on this machine uses for
-# the machine's own release, as apt has it configured (whatever the host and
-# however the sources are written).
+# machine_mirror: MIRROR, the Debian mirror that apt on this machine uses for
+# the machine's own release, as apt has it configured (whatever the host
+# and however the sources are written).
 machine_mirror() {
-    local codename mirror
+    local codename
     codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-    mirror=$(apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(TARGET_OF)' 2>/dev/null \
+    MIRROR=$(apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(TARGET_OF)' \
         | awk -v suite="$codename" '$2 == suite && $3 == "deb" { print $1; exit }')
-    if [ -z "$mirror" ]; then
-        echo "error: apt on this machine has no source for its own release '$codename';" \
-            "a Debian mirror in /etc/apt/sources.list(.d) is needed" >&2
-        return 1
-    fi
-    echo "$mirror"
+    [ -n "$MIRROR" ] || fail "apt on this machine has no source for its own release" \
+        "'$codename'; a Debian mirror in /etc/apt/sources.list(.d) is needed"
 }
 
-# machine_security_mirror prints the mirror of the security updates that this
-# machine's apt uses, or nothing.
+# machine_security_mirror: SECURITY_MIRROR, the mirror of the security
+# updates that this machine's apt uses, or nothing.
 machine_security_mirror() {
-    apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(TARGET_OF)' 2>/dev/null \
-        | awk '$2 ~ /-security$/ && $3 == "deb" { print $1; exit }'
+    # shellcheck disable=SC2034 # used by the scripts that source this file
+    SECURITY_MIRROR=$(apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(TARGET_OF)' \
+        | awk '$2 ~ /-security$/ && $3 == "deb" { print $1; exit }')
 }
 
 # register_binfmt NAME DEFINITION: registers a user emulator with the
@@ -64,26 +96,66 @@ machine_security_mirror() {
 # where it is not; one already registered under NAME is left as it is.
 register_binfmt() {
     local folder=/proc/sys/fs/binfmt_misc
-    [ -e "$folder/register" ] || as_root mount -t binfmt_misc binfmt_misc "$folder" || return 1
+    [ -e "$folder/register" ] || as_root mount -t binfmt_misc binfmt_misc "$folder"
     [ -e "$folder/$1" ] && return 0
     echo "== Registering $1 with binfmt_misc"
     printf '%s' "$2" | as_root tee "$folder/register" >/dev/null
 }
 
-# What every build needs, and what its tests and screenshots use.
-BUILD_PACKAGES=(cmake make g++ qtbase5-dev qtbase5-dev-tools libx11-dev)
-# The build with Qt 6. Its xcb platform plug-in is only recommended by Qt 6's
-# libraries, so a machine that installs no recommended packages lacks it.
-QT6_PACKAGES=(qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev)
-# x11-xserver-utils brings xrdb, which sets the display's scale (Xft.dpi).
-DISPLAY_PACKAGES=(xvfb xauth xdotool x11-apps x11-xserver-utils netpbm fonts-wqy-microhei)
-# What the tests of the Windows resources, installation and package use.
-# lintian, hardening-check (in devscripts) and reuse check the package, the
-# hardening of the program and the licence information of every file.
-PACKAGING_PACKAGES=(binutils-mingw-w64-i686 cpp desktop-file-utils appstream dpkg-dev file
-    lintian man-db groff-base devscripts reuse)
-# The check of the code's format.
-STYLE_PACKAGES=(clang-format)
+# require_debian_12 WHAT: stops, before anything is changed, unless this is
+# Debian 12. The downloads are built with Debian 12's compilers, Qt, NSIS
+# and MinGW-w64, and their bytes depend on them; scripts/release.sh builds
+# the same downloads on any other Linux, in a Debian 12 root.
+require_debian_12() {
+    local id codename name
+    read -r id codename name < <(. /etc/os-release
+        echo "${ID:--} ${VERSION_CODENAME:--} ${PRETTY_NAME:-unknown}")
+    if [ "$id" != debian ] || [ "$codename" != bookworm ]; then
+        echo "error: $1 needs Debian 12 (bookworm), and this is $name: the downloads are" \
+            "built with Debian 12's compilers and libraries, and on another release their" \
+            "bytes would differ. scripts/release.sh builds the same downloads here, in a" \
+            "Debian 12 root. Nothing was changed." >&2
+        exit 1
+    fi
+}
+
+# require_committed_tree: stops unless the checkout has nothing uncommitted
+# (tracked or not, ignored files aside). The downloads hold the source
+# archive of the commit, which must be the source of the programs beside it.
+require_committed_tree() {
+    local changes
+    [ -e "$ROOT/.git" ] || fail "$ROOT is no git checkout: the downloads are built from a commit"
+    changes=$(git -C "$ROOT" status --porcelain)
+    if [ -n "$changes" ]; then
+        echo "error: the checkout has uncommitted changes, and the downloads are built" \
+            "from a commit (their source archive is the commit's). Commit or stash them:" >&2
+        echo "$changes" | head -n 10 >&2
+        exit 1
+    fi
+}
+
+# The Debian packages of each kind of work, read by the scripts that source
+# this file.
+# shellcheck disable=SC2034 # used by the scripts that source this file
+{
+    # What every build needs, and what its tests and screenshots use.
+    BUILD_PACKAGES=(cmake make g++ qtbase5-dev qtbase5-dev-tools libx11-dev)
+    # The build with Qt 6. Its xcb platform plug-in is only recommended by Qt 6's
+    # libraries, so a machine that installs no recommended packages lacks it.
+    QT6_PACKAGES=(qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev)
+    # x11-xserver-utils brings xrdb, which sets the display's scale (Xft.dpi).
+    DISPLAY_PACKAGES=(xvfb xauth xdotool x11-apps x11-xserver-utils netpbm fonts-wqy-microhei)
+    # What the tests of the Windows resources, installation and package use.
+    # lintian, hardening-check (in devscripts) and reuse check the package, the
+    # hardening of the program and the licence information of every file.
+    PACKAGING_PACKAGES=(binutils-mingw-w64-i686 cpp desktop-file-utils appstream dpkg-dev file
+        lintian man-db groff-base devscripts reuse)
+    # The checks of the code's format and of the shell scripts.
+    STYLE_PACKAGES=(clang-format shellcheck)
+    # What the downloads are made with, beside BUILD_PACKAGES and the packages
+    # of the Windows and arm64 builds.
+    RELEASE_PACKAGES=(dpkg-dev git file python3)
+}
 
 # configure_and_build BUILD_DIR PRESET [CMAKE_ARGUMENT...] [-- TARGET...]:
 # configures the build folder with one of CMakePresets.json's configure
@@ -105,18 +177,53 @@ configure_and_build() {
     cmake --build "$build_dir" --parallel "$(nproc)" ${targets[@]:+--target "${targets[@]}"}
 }
 
-# make_source_archive DIR: the source of the checked-out commit as
-# DIR/qingluo-VERSION-source.tar.gz. git archive gives each file the
-# commit's time and a fixed mode, and gzip -n stores no name or time, so
-# the same commit gives the same bytes. A tree unpacked from that archive is
-# no git checkout: it makes none, being that source already.
+# make_packages BUILD_DIR: the Debian package of a build, made afresh in
+# BUILD_DIR/package (where the build's downloads.txt expects it), so that no
+# package of an earlier version is left beside it.
+make_packages() {
+    rm -rf "$1/package"
+    cpack --config "$1/CPackConfig.cmake" >"$1/cpack.log" 2>&1 \
+        || { tail -n 30 "$1/cpack.log" >&2; fail "cpack failed in $1"; }
+}
+
+# publish_downloads DIST_DIR BUILD_DIR...: DIST_DIR made anew with exactly
+# the downloads that the builds list in their downloads.txt (written by
+# CMake from the project's version), each of which must exist. The source
+# archive of the commit, which each build lists, is made here. A file that
+# two builds list must be the same in both.
+publish_downloads() {
+    local dist=$1 build download name
+    shift
+    rm -rf "$dist"
+    mkdir -p "$dist"
+    for build in "$@"; do
+        [ -f "$build/downloads.txt" ] || fail "$build has no downloads.txt: is it configured?"
+        while IFS= read -r download; do
+            name=$(basename "$download")
+            [[ $name != *-source.tar.gz ]] || make_source_archive "$download"
+            [ -f "$download" ] || fail "$name, a download of $build, was not built"
+            if [ -e "$dist/$name" ]; then
+                cmp -s "$download" "$dist/$name" || fail "two builds make $name, and they differ"
+            else
+                cp "$download" "$dist/"
+            fi
+        done <"$build/downloads.txt"
+    done
+}
+
+# write_checksums DIST_DIR: DIST_DIR/SHA256SUMS of every other file there.
+write_checksums() {
+    (cd "$1" && find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%P\0' | sort -z \
+        | xargs -0 sha256sum >SHA256SUMS)
+}
+
+# make_source_archive FILE: the source of the checked-out commit as FILE,
+# qingluo-VERSION-source.tar.gz, whose folder inside is qingluo-VERSION.
+# git archive gives each file the commit's time and a fixed mode, and gzip
+# -n stores no name or time, so the same commit gives the same bytes.
 make_source_archive() {
-    local version
-    if [ ! -e "$ROOT/.git" ]; then
-        echo "== $ROOT is no git checkout: no source archive is made"
-        return 0
-    fi
-    version=$(sed -n 's/^ *VERSION \([0-9.]*\)$/\1/p' "$ROOT/CMakeLists.txt" | head -n 1)
-    git -C "$ROOT" archive --format=tar --prefix="qingluo-$version/" HEAD \
-        | gzip -9 -n >"$1/qingluo-$version-source.tar.gz"
+    local name
+    name=$(basename "$1" -source.tar.gz)
+    [ -e "$ROOT/.git" ] || fail "$ROOT is no git checkout: no source archive can be made"
+    git -C "$ROOT" archive --format=tar --prefix="$name/" HEAD | gzip -9 -n >"$1"
 }

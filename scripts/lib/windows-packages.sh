@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # SPDX-FileCopyrightText: 2026 松石客
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian packages of the Windows path: the MinGW cross compilers, Wine
@@ -7,20 +8,6 @@
 # machine's choice between the win32 and posix variants stays as it is.
 
 WINDOWS_SOURCES=/etc/apt/sources.list.d/qingluo-windows.sources
-
-# The published downloads are built with Debian 12's MinGW-w64, NSIS and
-# Wine and from Debian 12's qtbase source; their bytes depend on them.
-require_debian_12() {
-    local id codename name
-    read -r id codename name < <(. /etc/os-release
-        echo "${ID:--} ${VERSION_CODENAME:--} ${PRETTY_NAME:-unknown}")
-    if [ "$id" != debian ] || [ "$codename" != bookworm ]; then
-        echo "error: the Windows build needs Debian 12 (bookworm), and this is $name:" \
-            "the downloads are built with Debian 12's compilers, NSIS and Wine and from its" \
-            "qtbase source. Nothing was changed." >&2
-        exit 1
-    fi
-}
 
 # apt_has_suite TYPE SUITE: whether the machine's own apt sources hold that
 # suite, as deb or deb-src, wherever and however they are written. The file
@@ -40,15 +27,15 @@ apt_has_suite() {
 # again when that changes and removed when they lack nothing, so that no
 # suite is ever configured twice.
 add_windows_sources() {
-    require_debian_12
-    local mirror suite suites=() wanted=
+    require_debian_12 "The Windows build"
+    local suite suites=() wanted=
     apt_has_suite deb-src bookworm || suites+=("deb-src bookworm")
     runs_i386_natively || apt_has_suite deb bookworm-backports || suites+=("deb bookworm-backports")
     if [ ${#suites[@]} -gt 0 ]; then
-        mirror=$(machine_mirror)
+        machine_mirror
         wanted=$(for suite in "${suites[@]}"; do
             printf 'Types: %s\nURIs: %s\nSuites: %s\nComponents: main\n' \
-                "${suite% *}" "$mirror" "${suite#* }"
+                "${suite% *}" "$MIRROR" "${suite#* }"
             printf 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg\n\n'
         done)
     fi
@@ -59,10 +46,10 @@ add_windows_sources() {
         as_root rm -f "$WINDOWS_SOURCES"
     else
         [ "$(cat "$WINDOWS_SOURCES" 2>/dev/null)" != "$wanted" ] || return 0
-        echo "== Adding ${suites[*]} from $mirror in $WINDOWS_SOURCES"
+        echo "== Adding ${suites[*]} from $MIRROR in $WINDOWS_SOURCES"
         printf '%s\n' "$wanted" | as_root tee "$WINDOWS_SOURCES" >/dev/null
     fi
-    as_root apt-get update -q
+    apt_get update -q
 }
 
 # 32-bit x86 code runs natively on most kernels; where it does not, qemu's
@@ -77,15 +64,13 @@ register_i386_emulator() {
     fi
     echo "== This kernel runs no 32-bit x86 code: registering qemu-i386"
     # The backport, even where bookworm's own qemu is installed already.
-    if [[ $(dpkg-query -W -f='${Version}' qemu-user-static 2>/dev/null) != *bpo* ]]; then
-        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q \
-            --target-release=bookworm-backports qemu-user-static
+    local version
+    version=$(dpkg-query -W -f='${Version}' qemu-user-static 2>/dev/null || true)
+    if [[ $version != *bpo* ]]; then
+        apt_get install -y -q --target-release=bookworm-backports qemu-user-static
     fi
     register_binfmt qemu-i386 "$I386_BINFMT"
-    runs_i386_natively || {
-        echo "error: 32-bit programs do not run, even with qemu-i386 registered" >&2
-        return 1
-    }
+    runs_i386_natively || fail "32-bit programs do not run, even with qemu-i386 registered"
 }
 
 # Whether a static 32-bit program (the smallest possible ELF) runs here, by
@@ -117,10 +102,7 @@ install_windows_build_packages() {
 
 # Wine for 32-bit Windows programs, on a virtual X server, with a Chinese font.
 install_wine() {
-    if ! dpkg --print-foreign-architectures | grep -qx i386; then
-        as_root dpkg --add-architecture i386
-        as_root apt-get update -q
-    fi
+    add_architecture i386
     register_i386_emulator
     install_packages --no-install-recommends wine wine32:i386 xvfb xauth fonts-wqy-microhei
 }

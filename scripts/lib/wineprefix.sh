@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # SPDX-FileCopyrightText: 2026 松石客
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The 32-bit Wine prefix the Windows tests run in, with Chinese fonts.
@@ -40,24 +41,27 @@ write_font_registry() {
     } | iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe'; cat; } >"$file"
 }
 
-# make_wine_prefix DIR: a fresh 32-bit prefix in DIR, unless DIR holds one.
+# make_wine_prefix DIR: a fresh 32-bit prefix in DIR, unless DIR holds one
+# made with the same registry settings (their digest is in .qingluo-prefix).
 make_wine_prefix() {
-    local prefix=$1
-    [ -f "$prefix/.qingluo-prefix" ] && return 0
+    local prefix=$1 registry digest
+    registry=$(mktemp --suffix=.reg)
+    write_font_registry "$registry"
+    digest=$(sha256sum <"$registry")
+    if [ "$(cat "$prefix/.qingluo-prefix" 2>/dev/null)" = "$digest" ]; then
+        rm -f "$registry"
+        return 0
+    fi
     echo "== Preparing a 32-bit Wine prefix in $prefix"
     rm -rf "$prefix"
     mkdir -p "$(dirname "$prefix")"
-    local registry
-    registry=$(mktemp --suffix=.reg)
-    write_font_registry "$registry"
     (
-        export WINEPREFIX=$prefix WINEARCH=win32 WINEDEBUG=-all
-        export WINEDLLOVERRIDES="mscoree,mshtml=" QEMU_CPU=Nehalem
-        wineboot --init
+        trap 'rm -f "$registry"' EXIT
+        export WINEPREFIX=$prefix WINEARCH=win32
+        "$ROOT/cmake/wine-run.sh" wineboot --init
         wineserver --wait
-        wine regedit /S "$registry"
+        "$ROOT/cmake/wine-run.sh" regedit /S "$registry"
         wineserver --wait
     )
-    rm -f "$registry"
-    touch "$prefix/.qingluo-prefix"
+    echo "$digest" >"$prefix/.qingluo-prefix"
 }
