@@ -84,6 +84,9 @@ PACKAGING_PACKAGES=(binutils-mingw-w64-i686 cpp desktop-file-utils appstream dpk
     lintian man-db groff-base devscripts reuse)
 # The check of the code's format.
 STYLE_PACKAGES=(clang-format)
+# The tones and rhymes of the verses (tests/texts/tst_verses.cpp): Rime's
+# Middle Chinese dictionary and OpenCC's table of traditional forms.
+TEXTS_PACKAGES=(rime-data-zyenpheng opencc)
 
 # configure_and_build BUILD_DIR PRESET [CMAKE_ARGUMENT...] [-- TARGET...]:
 # configures the build folder with one of CMakePresets.json's configure
