@@ -24,7 +24,7 @@ for argument in "$@"; do
 done
 
 packages=("${BUILD_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}" "${PACKAGING_PACKAGES[@]}"
-    "${STYLE_PACKAGES[@]}")
+    "${STYLE_PACKAGES[@]}" "${TEXTS_PACKAGES[@]}")
 # build/release, build/sanitize, build/qt6 or build/sanitize-qt6.
 variants=()
 if [ $sanitize = ON ]; then

@@ -155,6 +155,9 @@ require_committed_tree() {
     # What the downloads are made with, beside BUILD_PACKAGES and the packages
     # of the Windows and arm64 builds.
     RELEASE_PACKAGES=(dpkg-dev git file python3)
+    # The tones and rhymes of the verses (tests/texts/tst_verses.cpp): Rime's
+    # Middle Chinese dictionary and OpenCC's table of traditional forms.
+    TEXTS_PACKAGES=(rime-data-zyenpheng opencc)
 }
 
 # configure_and_build BUILD_DIR PRESET [CMAKE_ARGUMENT...] [-- TARGET...]:
