@@ -23,7 +23,8 @@ endif()
 if(NOT epoch MATCHES "^[0-9]+$")
     message(FATAL_ERROR "SOURCE_DATE_EPOCH must be a number of seconds, not '${epoch}'")
 endif()
-set(QINGLUO_SOURCE_DATE_EPOCH ${epoch} CACHE INTERNAL "The time that goes into built files")
+# Included from the top directory, so every directory below sees it.
+set(QINGLUO_SOURCE_DATE_EPOCH ${epoch})
 
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     # No source or build folder in the binaries.

@@ -21,6 +21,7 @@
 #include <QtTest>
 
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -128,7 +129,7 @@ void tst_Faults::hundredQueuedPresses()
     }
     QCoreApplication::processEvents();
     QCOMPARE(capture.messages.size(), 100);
-    for (const MessageCapture::Message &message : qAsConst(capture.messages))
+    for (const MessageCapture::Message &message : std::as_const(capture.messages))
         QCOMPARE(message.text, QStringLiteral("\"@@@@*@\""));
     QCOMPARE(titleOf(window), nameLine(QStringLiteral("@@@@*@")));
     QVERIFY(window.findChild<QPlainTextEdit *>(QStringLiteral("plainTextEdit"))

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 松石客
 # SPDX-License-Identifier: GPL-3.0-or-later
-# package.sh files BUILD_DIR QT_MAJOR
+# package.sh files BUILD_DIR QT_MAJOR VERSION
 #                               install into a temporary prefix and build the
-#                               Debian package; check both
+#                               Debian package; check both (VERSION is the
+#                               project's, which the package must carry)
 # package.sh install BUILD_DIR TST_BINARY
 #                               install the package on this machine (CI only,
 #                               as root) and start the installed program
 set -euo pipefail
+shopt -s inherit_errexit
 mode=$1
 build=$2
 work=$(mktemp -d)
@@ -24,9 +26,9 @@ expected_files=(
     share/doc/qingluo/changelog.gz
     share/doc/qingluo/copyright
     share/man/man1/qingluo.1.gz
-    share/applications/$app_id.desktop
-    share/metainfo/$app_id.metainfo.xml
-    share/icons/hicolor/scalable/apps/$app_id.svg
+    "share/applications/$app_id.desktop"
+    "share/metainfo/$app_id.metainfo.xml"
+    "share/icons/hicolor/scalable/apps/$app_id.svg"
 )
 icon_sizes=(16 22 24 32 48 64 128 256)
 for size in "${icon_sizes[@]}"; do
@@ -63,12 +65,12 @@ check_files() {
         || fail "package contents differ from the expected list"
     depends=$(dpkg-deb -f "$deb" Depends)
     echo "Depends: $depends"
-    local qt=libqt5widgets5
+    local qt=libqt5widgets5 version=$2
     [ "$1" = 6 ] && qt=libqt6widgets6
     for needed in "$qt" libc6 fonts-wqy-microhei; do
         [[ $depends == *"$needed"* ]] || fail "the package does not depend on $needed"
     done
-    [ "$(dpkg-deb -f "$deb" Version)" = 3.0.0.0 ] || fail "package version"
+    [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version, not $version"
     echo "package contents and dependencies: ok"
 
     check_debian_standard
@@ -155,12 +157,11 @@ install_and_start() {
     [ -x /usr/bin/qingluo ] || fail "/usr/bin/qingluo not installed"
     check_hardening /usr/bin/qingluo
     QINGLUO_PROGRAM=/usr/bin/qingluo QT_QPA_PLATFORM=xcb \
-        xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24 -dpi 96 -nolisten tcp" \
-        "$tst_binary" windowShownAndClosed
+        bash "$(dirname "${BASH_SOURCE[0]}")/../support/xserver.sh" "$tst_binary" windowShownAndClosed
 }
 
 case $mode in
-files) check_files "$3" ;;
+files) check_files "$3" "$4" ;;
 install) install_and_start "$3" ;;
 *) fail "unknown mode $mode" ;;
 esac

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -225,7 +226,7 @@ void tst_HexagramFile::byteLayout()
 void tst_HexagramFile::keysInBlockOrder()
 {
     QStringList keys;
-    for (const HexagramFile::Entry &entry : qAsConst(entries))
+    for (const HexagramFile::Entry &entry : std::as_const(entries))
         keys.append(entry.key);
     const QStringList expected = expectedKeys();
     QCOMPARE(keys, expected);
@@ -274,7 +275,7 @@ void tst_HexagramFile::row()
         QVERIFY2(isHan(c) || QStringLiteral("，。：、【】|").contains(c),
                  qPrintable(QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0'))));
     }
-    for (const QString &field : qAsConst(fields))
+    for (const QString &field : std::as_const(fields))
         QVERIFY(field.endsWith(QStringLiteral("。")));
 
     QVERIFY2(explanation.startsWith(QStringLiteral("【%1】者").arg(shortName(row, name))),
@@ -386,7 +387,7 @@ void tst_HexagramFile::noPhraseSharedBetweenRows()
                     phrases.insert(part);
             }
         }
-        for (const QString &phrase : qAsConst(phrases)) {
+        for (const QString &phrase : std::as_const(phrases)) {
             const QString clash = recordRow(firstRow, phrase, row);
             QVERIFY2(clash.isEmpty(), qPrintable(clash));
         }
@@ -659,7 +660,7 @@ void tst_HexagramFile::miswrittenNamesAreMarked()
     QFETCH(QString, meant);
     const QString opening = QStringLiteral("【%1】者，").arg(written);
     int rows = 0;
-    for (const HexagramFile::Entry &entry : qAsConst(entries)) {
+    for (const HexagramFile::Entry &entry : std::as_const(entries)) {
         const QString explanation = fieldsOf(entry).at(1);
         if (!explanation.startsWith(opening))
             continue;

@@ -17,6 +17,8 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <utility>
+
 namespace {
 
 using FileMaker = QByteArray (*)(const QImage &image);
@@ -118,7 +120,7 @@ QByteArray gifFile(const QImage &image)
     QByteArray data;
     int bits = 0;
     int count = 0;
-    for (int code : qAsConst(codes)) {
+    for (int code : std::as_const(codes)) {
         bits |= code << count;
         count += 3;
         while (count >= 8) {
@@ -301,7 +303,7 @@ void tst_ImageFormats::imagePlugin()
 
     auto *imagePlugin = qobject_cast<QImageIOPlugin *>(plugin->instance());
     QVERIFY(imagePlugin);
-    for (const QString &key : qAsConst(keys)) {
+    for (const QString &key : std::as_const(keys)) {
         const QImageIOPlugin::Capabilities capabilities
                 = imagePlugin->capabilities(nullptr, key.toLatin1());
         QVERIFY2(capabilities & QImageIOPlugin::CanRead, qPrintable(key));

@@ -9,12 +9,15 @@
 #include "clickpoint.h"
 #include "formnames.h"
 #include "highdpi.h"
+#include "paintedwindow.h"
 #include "win32window.h"
 
 #include <QApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
+
+#include <utility>
 
 #include "widget.h"
 
@@ -93,8 +96,7 @@ void tst_WinBinary::initTestCase()
 
     Program program({});
     QVERIFY(program.waitForWindow());
-    QTest::qWait(1000); // let the first paint land
-    firstWindow = program.window.grab();
+    firstWindow = paintedWindow(program.window);
     QVERIFY(!firstWindow.isNull());
     QVERIFY(program.closeAndWait());
 }
@@ -116,8 +118,7 @@ void tst_WinBinary::windowShownAndClosed()
     qInfo("client area %dx%d at %d DPI", size.width(), size.height(), Win32Window::systemDpi());
     QCOMPARE(size, expectedClientSize());
     QCOMPARE(program.window.title(), FormNames::productTitle());
-    QTest::qWait(1000);
-    QCOMPARE(program.window.grab(), firstWindow); // the same window
+    QCOMPARE(paintedWindow(program.window), firstWindow); // the same window
 
     QVERIFY(program.closeAndWait());
     QCOMPARE(program.process.exitCode(), 0);
@@ -141,8 +142,9 @@ void tst_WinBinary::reading()
     QFETCH(bool, pictured);
     Program program({});
     QVERIFY(program.waitForWindow());
-    QTest::qWait(1000);
-    for (const QString &name : qAsConst(clicks)) {
+    const QImage unread = paintedWindow(program.window); // ready for the clicks
+    QVERIFY(!unread.isNull());
+    for (const QString &name : std::as_const(clicks)) {
         program.window.click(clickPoint(layout, name));
         QTest::qWait(300);
     }
@@ -154,8 +156,9 @@ void tst_WinBinary::reading()
     // the reading.
     const QString screenshot = qEnvironmentVariable("QINGLUO_SCREENSHOT");
     if (pictured && !screenshot.isEmpty()) {
-        QTest::qWait(1000);
-        QVERIFY(program.window.grab().save(screenshot));
+        const QImage picture = paintedWindow(program.window, unread); // the reading shown
+        QVERIFY(!picture.isNull());
+        QVERIFY(picture.save(screenshot));
     }
     QVERIFY(program.closeAndWait());
     QCOMPARE(program.process.exitCode(), 0);

@@ -4,14 +4,22 @@
 // The Windows executable's resources. Built for Linux, the test compiles the
 // resource script with the MinGW resource compiler and reads the .res file
 // back; built for Windows, it reads the executable itself: its headers, the
-// DLLs it imports and the resources linked into it.
+// DLLs it imports and the resources linked into it. The version it expects
+// is the project's (QINGLUO_VERSION and its parts).
 
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
 
+#include <utility>
+
 namespace {
+
+// The version as the fixed part of a version resource holds it: major and
+// minor in the high and low word of one dword, patch and tweak in the next.
+constexpr quint32 versionMs = (quint32(QINGLUO_VERSION_MAJOR) << 16) | QINGLUO_VERSION_MINOR;
+constexpr quint32 versionLs = (quint32(QINGLUO_VERSION_PATCH) << 16) | QINGLUO_VERSION_TWEAK;
 
 enum ResourceType : quint16 { RtIcon = 3, RtGroupIcon = 14, RtVersion = 16, RtManifest = 24 };
 
@@ -423,7 +431,7 @@ const Resource *tst_WinRes::find(int type) const
 void tst_WinRes::entriesAndLanguage()
 {
     QStringList kinds;
-    for (const Resource &resource : qAsConst(resources)) {
+    for (const Resource &resource : std::as_const(resources)) {
         kinds.append(
                 QStringLiteral("%1:%2").arg(resource.type.toString(), resource.name.toString()));
         QCOMPARE(resource.language, quint16(0x0409));
@@ -468,10 +476,10 @@ void tst_WinRes::fixedVersion_data()
     QTest::addColumn<int>("offset");
     QTest::addColumn<quint32>("value");
     QTest::newRow("signature") << 0 << quint32(0xFEEF04BD);
-    QTest::newRow("file version 3.0") << 8 << quint32(0x00030000);
-    QTest::newRow("file version .0.0") << 12 << quint32(0);
-    QTest::newRow("product version 3.0") << 16 << quint32(0x00030000);
-    QTest::newRow("product version .0.0") << 20 << quint32(0);
+    QTest::newRow("file version, major and minor") << 8 << versionMs;
+    QTest::newRow("file version, patch and tweak") << 12 << versionLs;
+    QTest::newRow("product version, major and minor") << 16 << versionMs;
+    QTest::newRow("product version, patch and tweak") << 20 << versionLs;
     QTest::newRow("flags mask") << 24 << quint32(0x3F);
     QTest::newRow("flags") << 28 << quint32(0);
     QTest::newRow("target system: 32-bit Windows") << 32 << quint32(4);
@@ -496,8 +504,7 @@ void tst_WinRes::versionStrings_data()
                                  << "";
     QTest::newRow("FileDescription") << "FileDescription"
                                      << "";
-    QTest::newRow("FileVersion") << "FileVersion"
-                                 << "3.0.0.0";
+    QTest::newRow("FileVersion") << "FileVersion" << QINGLUO_VERSION;
     QTest::newRow("InternalName") << "InternalName"
                                   << "qingluo";
     QTest::newRow("LegalCopyright") << "LegalCopyright"
@@ -506,8 +513,7 @@ void tst_WinRes::versionStrings_data()
                                       << "qingluo.exe";
     QTest::newRow("ProductName") << "ProductName"
                                  << "青萝卦师";
-    QTest::newRow("ProductVersion") << "ProductVersion"
-                                    << "3.0.0.0";
+    QTest::newRow("ProductVersion") << "ProductVersion" << QINGLUO_VERSION;
 }
 
 void tst_WinRes::versionStrings()

@@ -3,12 +3,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Tests of the Windows program that change the Wine prefix, each in a copy of
 # the prepared one (WINEPREFIX):
-#   wine.sh installer SETUP.exe TST_WINBINARY.exe
+#   wine.sh installer SETUP.exe TST_WINBINARY.exe VERSION
 #     A silent install puts the program with its licence, notices and README,
 #     its Start-menu shortcut and its entry in the list of installed programs
-#     in place; the installed
-#     program starts and shows its window; a silent uninstall leaves none of
-#     them behind.
+#     (of the project's VERSION) in place; the installed program starts and
+#     shows its window; a silent uninstall leaves none of them behind.
 #   wine.sh dpi DPI TST_WINBINARY.exe
 #     The program at the display scale DPI / 96 (Wine's LogPixels): the same
 #     window, scaled, read and clicked as at 100 %.
@@ -16,6 +15,7 @@
 #     The portable zip holds the program as built, its licence, the notices
 #     of what it links and the README, in one folder.
 set -euo pipefail
+shopt -s inherit_errexit
 wine_run=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../cmake" && pwd)/wine-run.sh
 
 work=$(mktemp -d)
@@ -114,7 +114,7 @@ dpi() {
 }
 
 installer() {
-    local setup=$1 checker=$2
+    local setup=$1 checker=$2 version=$3
     local product=青萝卦师 install_dir shortcut key
     install_dir="$WINEPREFIX/drive_c/Program Files/$product"
     shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/$product.lnk"
@@ -130,7 +130,7 @@ installer() {
     check_texts "$install_dir" "the installed"
     check "the Start-menu shortcut for all users" test -f "$shortcut"
     check "DisplayName" equals "$(registry_value "$key" DisplayName)" "$product"
-    check "DisplayVersion" equals "$(registry_value "$key" DisplayVersion)" "3.0.0.0"
+    check "DisplayVersion" equals "$(registry_value "$key" DisplayVersion)" "$version"
     check "Publisher" equals "$(registry_value "$key" Publisher)" "松石客"
     check "DisplayIcon" equals "$(registry_value "$key" DisplayIcon)" "C:\\Program Files\\$product\\qingluo.exe,0"
     check "UninstallString" equals "$(registry_value "$key" UninstallString)" "\"C:\\Program Files\\$product\\uninstall.exe\""
@@ -151,7 +151,7 @@ shift
 case $command in
 installer | dpi | portable) "$command" "$@" ;;
 *)
-    echo "usage: $0 installer SETUP.exe TST_WINBINARY.exe | dpi DPI TST_WINBINARY.exe" \
+    echo "usage: $0 installer SETUP.exe TST_WINBINARY.exe VERSION | dpi DPI TST_WINBINARY.exe" \
         "| portable ZIP" >&2
     exit 2
     ;;

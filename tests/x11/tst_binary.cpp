@@ -3,17 +3,17 @@
 
 // The real program on a real X server: started as a user starts it, looked
 // at and closed as a window manager would, clicked with real pointer events.
-// Runs under xvfb-run, on the xcb platform like the program it starts.
+// Runs on an X server of its own (support/xserver.sh), on the xcb platform
+// like the program it starts.
 
 #include "childprocess.h"
 #include "clickpoint.h"
 #include "formnames.h"
+#include "paintedwindow.h"
 #include "x11window.h"
 
-#include <QDeadlineTimer>
 #include <QProcess>
 #include <QPushButton>
-#include <QSet>
 #include <QtTest>
 
 #include "widget.h"
@@ -40,31 +40,6 @@ public:
     ChildProcess process;
     X11Window window;
 };
-
-// The window once it has painted: a picture with text in it (more than a
-// few colours) that two grabs a moment apart agree on. Under an emulator the
-// first paint can take seconds.
-QImage paintedWindow(X11Window &window)
-{
-    const auto painted = [](const QImage &image) {
-        QSet<QRgb> colours;
-        for (int y = 0; y < image.height() && colours.size() < 16; ++y) {
-            for (int x = 0; x < image.width(); ++x)
-                colours.insert(image.pixel(x, y));
-        }
-        return colours.size() >= 16;
-    };
-    QImage previous;
-    QDeadlineTimer deadline(30000);
-    while (!deadline.hasExpired()) {
-        QTest::qWait(250);
-        QImage image = window.grab();
-        if (painted(image) && image == previous)
-            return image;
-        previous = image;
-    }
-    return previous;
-}
 
 bool xdotool(const QStringList &arguments)
 {
@@ -139,7 +114,7 @@ void tst_Binary::manualReadingByPointer()
 
     Program program({});
     QVERIFY(program.waitForWindow());
-    QTest::qWait(300);
+    QVERIFY(!paintedWindow(program.window).isNull());
     const QString window = QString::number(program.window.windowId());
     for (const char *name : {"radioButton_Manual", "radioButton_2", "pushButton"}) {
         const QPoint point = clickPoint(layout, QLatin1String(name));

@@ -4,8 +4,9 @@
 // The program at the display scales desktops set, on a real X server. The
 // scale is set as desktops set it, through the X resource Xft.dpi, on a
 // server that itself reports 96 DPI, so that only Xft.dpi can scale the
-// window. Runs under xvfb-run with -noreset: without it the server resets
-// when its last client leaves, and with it the resources xrdb has just set.
+// window. Runs under support/xserver.sh --noreset: without it the server
+// resets when its last client leaves, and with it the resources xrdb has
+// just set.
 
 #include "childprocess.h"
 #include "x11window.h"
@@ -32,16 +33,15 @@ bool setXftDpi(int dpi)
                                                       + '\n');
 }
 
-// This process's environment without the user's own scaling settings,
-// plus the given NAME=VALUE settings.
+// This process's environment without the Qt settings of the user's session
+// (which ctest has unset already, but not a run by hand), plus the given
+// NAME=VALUE settings.
 QProcessEnvironment environment(const QStringList &settings)
 {
     QProcessEnvironment result = QProcessEnvironment::systemEnvironment();
-    for (const char *name :
-         {"QT_ENABLE_HIGHDPI_SCALING", "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_SCALE_FACTOR",
-          "QT_SCREEN_SCALE_FACTORS", "QT_SCALE_FACTOR_ROUNDING_POLICY", "QT_DEVICE_PIXEL_RATIO",
-          "QT_FONT_DPI", "QT_USE_PHYSICAL_DPI"})
-        result.remove(QLatin1String(name));
+    const QString sessionVariables = QStringLiteral(QINGLUO_SESSION_VARIABLES);
+    for (const QString &name : sessionVariables.split(QLatin1Char(' ')))
+        result.remove(name);
     for (const QString &setting : settings) {
         const qsizetype equals = setting.indexOf(QLatin1Char('='));
         result.insert(setting.left(equals), setting.mid(equals + 1));
