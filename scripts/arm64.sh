@@ -40,7 +40,7 @@ mkdir -p "$QINGLUO_CACHE"
 # the picture needs, starts the program, presses 显示批语 and saves the window.
 screenshot_in_root() {
     local folder=$1 deb=$2
-    cp "$deb" "$ROOT/scripts/screenshot.sh" "$folder/tmp/"
+    cp "$deb" "$ROOT/scripts/screenshot.sh" "$ROOT/scripts/xserver.sh" "$folder/tmp/"
     echo "== Installing $(basename "$deb") in a Debian 12 arm64 root (under emulation)"
     in_root "$folder" bash -c "flock $APT_LOCK apt-get update -q >/dev/null \
         && DEBIAN_FRONTEND=noninteractive flock $APT_LOCK apt-get install -y -q \
@@ -48,8 +48,8 @@ screenshot_in_root() {
             x11-xserver-utils netpbm >/tmp/apt.log || { tail -n 30 /tmp/apt.log; exit 1; }"
     echo "== Starting /usr/bin/qingluo in the arm64 root"
     in_root "$folder" bash -c "echo \"architecture: \$(dpkg --print-architecture)\"; \
-        xvfb-run --auto-servernum --server-args='-screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset' \
-            bash /tmp/screenshot.sh /usr/bin/qingluo /tmp/screenshot-arm64.png 96"
+        bash /tmp/xserver.sh --noreset bash /tmp/screenshot.sh /usr/bin/qingluo \
+            /tmp/screenshot-arm64.png 96"
     cp "$folder/tmp/screenshot-arm64.png" "$BUILD_DIR/screenshot-arm64.png"
 }
 

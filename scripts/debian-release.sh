@@ -50,7 +50,7 @@ enter_root "$ROOT_TAR" "$folder"
 echo "== Debian $suite: $(in_root "$folder" cat /etc/debian_version)"
 
 if [ -n "$package" ]; then
-    as_root cp "$package" "$ROOT/scripts/screenshot.sh" "$folder/tmp/"
+    as_root cp "$package" "$ROOT/scripts/screenshot.sh" "$ROOT/scripts/xserver.sh" "$folder/tmp/"
     echo "== Installing $(basename "$package") in Debian $suite"
     in_root "$folder" bash -c "flock $APT_LOCK apt-get update -q >/dev/null \
         && DEBIAN_FRONTEND=noninteractive flock $APT_LOCK apt-get install -y -q \
@@ -59,8 +59,7 @@ if [ -n "$package" ]; then
             --no-install-recommends xvfb xauth xdotool x11-apps x11-xserver-utils netpbm \
             >>/tmp/apt.log || { tail -n 30 /tmp/apt.log; exit 1; }"
     echo "== Starting the installed /usr/bin/qingluo in Debian $suite"
-    in_root "$folder" xvfb-run --auto-servernum \
-        --server-args='-screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset' \
+    in_root "$folder" bash /tmp/xserver.sh --noreset \
         bash /tmp/screenshot.sh /usr/bin/qingluo "/tmp/screenshot-$suite.png" 96
     cp "$folder/tmp/screenshot-$suite.png" "$(dirname "$package")/screenshot-$suite.png"
     echo "== $(basename "$package") installs and runs in Debian $suite:" \

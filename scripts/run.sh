@@ -28,7 +28,7 @@ if [ -n "$display" ]; then
 fi
 
 # One virtual X server per display scale, set up as a desktop at that scale:
-# the server's DPI and Xft.dpi. -noreset keeps Xft.dpi once xrdb has left.
+# the server's DPI and Xft.dpi. --noreset keeps Xft.dpi once xrdb has left.
 screenshots=()
 for scale in 100:96 150:144; do
     percent=${scale%:*}
@@ -36,8 +36,7 @@ for scale in 100:96 150:144; do
     screenshot=$BUILD_DIR/screenshot.png
     [ "$percent" = 100 ] || screenshot=$BUILD_DIR/screenshot-$percent.png
     echo "== No display: starting the program on a virtual X server at $percent % ($dpi DPI)"
-    xvfb-run --auto-servernum \
-        --server-args="-screen 0 1024x768x24 -dpi $dpi -nolisten tcp -noreset" \
+    bash "$ROOT/scripts/xserver.sh" --dpi "$dpi" --noreset \
         bash "$ROOT/scripts/screenshot.sh" "$PROGRAM" "$screenshot" "$dpi"
     screenshots+=("$screenshot")
 done

@@ -51,8 +51,7 @@ trap 'wineserver --kill 2>/dev/null || true' EXIT
 echo "== Running the tests under Wine (windows)"
 # One test at a time: the tests of the program read its window back from
 # the screen.
-QINGLUO_SCREENSHOT=$BUILD_DIR/screenshot-windows.png \
-    xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24 -nolisten tcp" \
+QINGLUO_SCREENSHOT=$BUILD_DIR/screenshot-windows.png bash "$ROOT/scripts/xserver.sh" \
     ctest --test-dir "$BUILD_DIR" --output-on-failure --no-tests=error
 
 # The downloads: the program, the zip, the installer, the source of the

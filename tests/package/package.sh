@@ -7,9 +7,15 @@
 #                               project's, which the package must carry)
 # package.sh install BUILD_DIR TST_BINARY
 #                               install the package on this machine (CI only,
-#                               as root) and start the installed program
+#                               as root, and not where a qingluo package is
+#                               installed already) and start the installed
+#                               program; then remove it and the packages its
+#                               install brought
 set -euo pipefail
 shopt -s inherit_errexit
+# The project's root and apt_get, which takes turns with the scripts' apt.
+# shellcheck source=../../scripts/lib/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/common.sh"
 mode=$1
 build=$2
 work=$(mktemp -d)
@@ -144,20 +150,47 @@ count_instructions() {
     echo "$4: $count $3 instructions"
 }
 
+# The packages installed on this machine, one "name:architecture" a line.
+installed_packages() {
+    dpkg-query -W -f='${db:Status-Status} ${binary:Package}\n' \
+        | awk '$1 != "not-installed" && $1 != "config-files" { print $2 }' | sort
+}
+
+# Removes what the install put on this machine: the package, and the
+# packages that were not installed before it (its dependencies), with their
+# configuration files. A package that failed to configure goes too.
+remove_installed() {
+    local added
+    installed_packages >"$work/after"
+    added=$(comm -13 "$work/before" "$work/after" | tr '\n' ' ')
+    if [ -n "$added" ]; then
+        echo "Removing what the test installed: $added"
+        # shellcheck disable=SC2086 # one word a package
+        apt_get purge -y -q $added >"$work/purge.log" 2>&1 \
+            || { cat "$work/purge.log"; echo "FAIL: could not remove $added" >&2; }
+    fi
+    rm -rf "$work"
+}
+
 install_and_start() {
     local tst_binary=$1
     if [ "${CI:-}" != true ] || [ "$(id -u)" -ne 0 ]; then
         echo "SKIP: installs the package on this machine only in CI (CI=true, as root)"
         exit 77
     fi
+    if installed_packages | grep -q '^qingluo:'; then
+        echo "SKIP: a qingluo package is installed on this machine, which the test would replace"
+        exit 77
+    fi
     build_package
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$deb" >"$work/apt.log" 2>&1 \
-        || { cat "$work/apt.log"; fail "apt-get install"; }
-    trap 'dpkg -r qingluo >/dev/null; rm -rf "$work"' EXIT
+    installed_packages >"$work/before"
+    trap remove_installed EXIT
+    apt_get install -y -q "$deb" >"$work/apt.log" 2>&1 \
+        || { cat "$work/apt.log"; fail "apt-get install $deb"; }
     [ -x /usr/bin/qingluo ] || fail "/usr/bin/qingluo not installed"
     check_hardening /usr/bin/qingluo
     QINGLUO_PROGRAM=/usr/bin/qingluo QT_QPA_PLATFORM=xcb \
-        bash "$(dirname "${BASH_SOURCE[0]}")/../support/xserver.sh" "$tst_binary" windowShownAndClosed
+        bash "$ROOT/scripts/xserver.sh" "$tst_binary" windowShownAndClosed
 }
 
 case $mode in

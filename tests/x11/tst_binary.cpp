@@ -3,7 +3,7 @@
 
 // The real program on a real X server: started as a user starts it, looked
 // at and closed as a window manager would, clicked with real pointer events.
-// Runs on an X server of its own (support/xserver.sh), on the xcb platform
+// Runs on an X server of its own (scripts/xserver.sh), on the xcb platform
 // like the program it starts.
 
 #include "childprocess.h"

@@ -4,7 +4,7 @@
 // The program at the display scales desktops set, on a real X server. The
 // scale is set as desktops set it, through the X resource Xft.dpi, on a
 // server that itself reports 96 DPI, so that only Xft.dpi can scale the
-// window. Runs under support/xserver.sh --noreset: without it the server
+// window. Runs under scripts/xserver.sh --noreset: without it the server
 // resets when its last client leaves, and with it the resources xrdb has
 // just set.
 
