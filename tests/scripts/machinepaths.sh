@@ -57,9 +57,7 @@ exec /usr/bin/dpkg-deb "$@"
 EOF
 printf '#!/usr/bin/env bash\necho "7z: cannot open" >&2\nexit 2\n' >"$work/broken/7z"
 chmod +x "$work/broken/dpkg-deb" "$work/broken/7z"
-for tool in /usr/bin/*; do
-    [ "$(basename "$tool")" = 7z ] || ln -s "$tool" "$work/no7z/"
-done
+find /usr/bin -mindepth 1 -maxdepth 1 ! -name 7z -exec ln -s -t "$work/no7z" {} +
 # search_on PATH DOWNLOAD: the search with that PATH, its output in $work/log
 search_on() {
     env PATH="$1" ROOT="$ROOT" bash -c 'source "$ROOT/scripts/lib/machinepaths.sh"
