@@ -110,6 +110,10 @@ build_in_root() {
     done
 
     enter_root "$ROOT_TAR" "$folder"
+    # The builds need no recommended package: the root takes only what they
+    # depend on, which is quicker to install.
+    echo 'APT::Install-Recommends "false";' >"$work/norecommends"
+    as_root cp "$work/norecommends" "$folder/etc/apt/apt.conf.d/10no-recommends"
     mount_in_root "$folder" "$work" /build
     mount_in_root "$folder" "$QINGLUO_CACHE" "$QINGLUO_CACHE"
     set -- "${sources[@]}"
