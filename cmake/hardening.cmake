@@ -26,9 +26,13 @@ if(WIN32)
     return()
 endif()
 
-# Fortified calls need the optimiser; a debug build goes without them.
-add_compile_options($<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE>
-                    $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
+# Fortified calls need the optimiser; a debug build goes without them, and
+# so does a build with AddressSanitizer, whose checks of those calls the
+# fortified versions would go around.
+if(NOT QINGLUO_SANITIZE)
+    add_compile_options($<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE>
+                        $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
+endif()
 # Each compiler takes the control-flow protection of its own target.
 foreach(flag -fstack-clash-protection -fcf-protection -mbranch-protection=standard)
     string(MAKE_C_IDENTIFIER "QINGLUO_HAS${flag}" result)

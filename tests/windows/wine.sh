@@ -41,7 +41,13 @@ registry_value() { # registry_value KEY NAME
         | sed -n "s/^\"$2\"=\"\(.*\)\"\$/\1/p" | sed 's/\\\\/\\/g; s/\\"/"/g'
 }
 
-no_key() { ! "$wine_run" reg query "$1" >/dev/null 2>&1; }
+# no_key KEY: reg finds no such key, and says so; any other failure of reg or
+# of Wine is no proof that the key is gone.
+no_key() {
+    local output status=0
+    output=$("$wine_run" reg query "$1" 2>&1) || status=$?
+    [ "$status" -ne 0 ] && grep -qi "unable to find" <<<"$output"
+}
 
 # The built copy of a text that goes with the program.
 bundled() {
