@@ -10,6 +10,7 @@
 #include "widget.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -75,6 +76,13 @@ private:
 void tst_HighDpiLayout::initTestCase()
 {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    // The texts are Chinese: with no font that has them, boxes would fit.
+#if QT_VERSION_MAJOR < 6
+    const QStringList chinese = QFontDatabase().families(QFontDatabase::SimplifiedChinese);
+#else
+    const QStringList chinese = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
+#endif
+    QVERIFY2(!chinese.isEmpty(), "no font with Simplified Chinese is installed");
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 }
