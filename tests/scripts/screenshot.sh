@@ -46,6 +46,7 @@ check "the window after a press is saved" shoot "$program" window
 check "as a picture of the whole window" size window 501x281
 check "the cast is reported" said window '^Cast: "[@*]\{6\}"$'
 check "a window at twice the size is pressed where its button is" shoot "$work/twice" twice
+check "and casts a reading" said twice '^Cast: "[@*]\{6\}"$'
 check "and saved whole" size twice 1002x562
 check "and the program stopped" ended twice
 
