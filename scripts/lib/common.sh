@@ -15,6 +15,8 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 # What the Windows, arm64 and Debian release scripts keep between runs: the
 # Windows Qt and the Debian roots.
 QINGLUO_CACHE=${QINGLUO_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/qingluo}
+# Which release this machine is (tests name another file).
+OS_RELEASE=${QINGLUO_OS_RELEASE:-/etc/os-release}
 
 fail() {
     echo "error: $*" >&2
@@ -76,7 +78,8 @@ install_packages() {
 # and however the sources are written).
 machine_mirror() {
     local codename
-    codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+    # shellcheck source=/dev/null # the machine's own description
+    codename=$(. "$OS_RELEASE" && echo "${VERSION_CODENAME:-}")
     MIRROR=$(apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(TARGET_OF)' \
         | awk -v suite="$codename" '$2 == suite && $3 == "deb" { print $1; exit }')
     [ -n "$MIRROR" ] || fail "apt on this machine has no source for its own release" \
@@ -108,7 +111,8 @@ register_binfmt() {
 # the same downloads on any other Linux, in a Debian 12 root.
 require_debian_12() {
     local id codename name
-    read -r id codename name < <(. /etc/os-release
+    # shellcheck source=/dev/null # the machine's own description
+    read -r id codename name < <(. "$OS_RELEASE"
         echo "${ID:--} ${VERSION_CODENAME:--} ${PRETTY_NAME:-unknown}")
     if [ "$id" != debian ] || [ "$codename" != bookworm ]; then
         echo "error: $1 needs Debian 12 (bookworm), and this is $name: the downloads are" \
