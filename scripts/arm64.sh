@@ -60,7 +60,8 @@ register_aarch64_emulator
 
 configure_and_build "$BUILD_DIR" arm64
 echo "== Running the tests under qemu-aarch64 (arm64)"
-ctest --test-dir "$BUILD_DIR" --output-on-failure --no-tests=error --parallel "$(nproc)"
+ctest --test-dir "$BUILD_DIR" --output-on-failure --no-tests=error --parallel "$(nproc)" \
+    --timeout 600
 
 make_packages "$BUILD_DIR"
 publish_downloads "$DIST_DIR" "$BUILD_DIR"

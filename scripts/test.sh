@@ -41,5 +41,7 @@ BUILD_DIR=${BUILD_DIR:-$ROOT/build/$variant}
 # The preset of the same name as the variant.
 configure_and_build "$BUILD_DIR" "$variant"
 echo "== Running the tests ($variant)"
-# A build that holds no test fails here instead of passing.
-ctest --test-dir "$BUILD_DIR" --output-on-failure --no-tests=error --parallel "$(nproc)"
+# A build that holds no test fails here instead of passing, and a test that
+# hangs fails after ten minutes.
+ctest --test-dir "$BUILD_DIR" --output-on-failure --no-tests=error --parallel "$(nproc)" \
+    --timeout 600

@@ -49,10 +49,17 @@ make_wine_prefix "$WINEPREFIX"
 trap 'wineserver --kill 2>/dev/null || true' EXIT
 
 echo "== Running the tests under Wine (windows)"
-# One test at a time: the tests of the program read its window back from
-# the screen.
-QINGLUO_SCREENSHOT=$BUILD_DIR/screenshot-windows.png bash "$ROOT/scripts/xserver.sh" \
-    ctest --test-dir "$BUILD_DIR" --output-on-failure --no-tests=error
+# On a virtual X server, one Wine server for all the tests, with its session
+# (services.exe and the rest) started first: the first Wine program of a
+# server starts that session in processes that outlive it and hold its
+# output open, and ctest would wait for them, endlessly where one hangs. One
+# test at a time: the tests of the program read its window back from the
+# screen. A test that hangs fails after ten minutes.
+QINGLUO_SCREENSHOT=$BUILD_DIR/screenshot-windows.png bash "$ROOT/scripts/xserver.sh" bash -c '
+    set -euo pipefail
+    wineserver --persistent
+    "$0/cmake/wine-run.sh" cmd /c exit >/dev/null 2>&1
+    ctest --test-dir "$1" --output-on-failure --no-tests=error --timeout 600' "$ROOT" "$BUILD_DIR"
 
 # The downloads: the program, the zip, the installer, the source of the
 # same commit and the source of the Qt linked into the program (which the
