@@ -38,17 +38,19 @@ printf '#!/bin/sh\nexit 0\n' >"$work/bin/chroot"
 chmod +x "$work/bin/debootstrap" "$work/bin/tar" "$work/bin/chroot"
 
 # make DIR [VARIABLE=VALUE...]: make_root bookworm arm64 with the cache in
-# DIR, in a script of its own, as the scripts run it.
+# DIR, in a script of its own, as the scripts run it, on a machine whose apt
+# reads the mirror $mirror (a folder of this test's).
+mirror=file://$work/mirror
 make() {
     local dir=$1
     shift
-    env "$@" PATH="$work/bin:$PATH" QINGLUO_CACHE="$dir" ROOT="$ROOT" bash -c '
+    env "$@" PATH="$work/bin:$PATH" QINGLUO_CACHE="$dir" ROOT="$ROOT" MACHINE_MIRROR="$mirror" bash -c '
         set -euo pipefail
         shopt -s inherit_errexit
         source "$ROOT/scripts/lib/common.sh"
         source "$ROOT/scripts/lib/debianroot.sh"
         as_root() { "$@"; }
-        machine_mirror() { MIRROR=http://mirror.invalid/debian; }
+        machine_mirror() { MIRROR=$MACHINE_MIRROR; }
         machine_security_mirror() { SECURITY_MIRROR=; }
         make_root bookworm arm64
         echo "root: $ROOT_TAR"' >>"$dir.log" 2>&1
@@ -67,7 +69,7 @@ check "whole, and marked complete" \
         | grep -q 'etc/apt/sources.list.d/debian.sources'"
 check "its apt reads this machine's mirror" \
     bash -c "tar -xOf '$roots/bookworm-arm64.tar' ./etc/apt/sources.list.d/debian.sources \
-        | grep -qx 'URIs: http://mirror.invalid/debian'"
+        | grep -qx 'URIs: $mirror'"
 check "a later run uses it" make "$work/cache"
 check "without making it again" made 2
 rm "$roots/bookworm-arm64.tar.done"
