@@ -1,20 +1,21 @@
 # SPDX-FileCopyrightText: 2026 松石客
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-# The hardening of the project's own code. On Linux, what Debian's
-# dpkg-buildflags gives with every hardening feature on: a strong stack
-# protector, fortified C library calls, format checks, stack clash and
-# control-flow protection (on x86 indirect branch tracking and shadow
-# stacks, -fcf-protection; on 64-bit ARM branch protection, return
-# addresses signed with PAC and indirect branch targets marked for BTI, as
-# Debian 13 builds arm64), full RELRO with immediate binding, and a
-# position-independent executable. On Windows: ASLR with the relocation
-# table kept (static MinGW links have been known to drop it), DEP, and the
-# stack protector from MinGW's libssp.
+# The hardening of the project's own code, where no distribution's package
+# build brings its own flags (the Debian package's rules turn
+# QINGLUO_HARDENING off and take dpkg-buildflags'). On Linux: a strong stack
+# protector, fortified C library calls (never at a lower level than the
+# compiler's own), format checks, stack clash and control-flow protection
+# (x86's -fcf-protection; on 64-bit ARM, return addresses signed with PAC and
+# indirect branches landing on BTI marks), full RELRO with immediate binding,
+# and a position-independent executable. On Windows: ASLR with the
+# relocation table kept (static MinGW links have been known to drop it), DEP,
+# and the stack protector from MinGW's libssp.
 include(CheckCXXCompilerFlag)
+include(CheckCXXSourceCompiles)
 include(CheckPIESupported)
 
-if(NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+if(NOT QINGLUO_HARDENING OR NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     return()
 endif()
 
@@ -28,8 +29,16 @@ endif()
 
 # Fortified calls need the optimiser; a debug build goes without them, and
 # so does a build with AddressSanitizer, whose checks of those calls the
-# fortified versions would go around.
-if(NOT QINGLUO_SANITIZE)
+# fortified versions would go around. Level 2 where the compiler and the
+# flags given fortify less, or not at all.
+set(CMAKE_REQUIRED_FLAGS "${CMAKE_CXX_FLAGS} -O2")
+check_cxx_source_compiles("#include <cstdio>
+#if !defined(_FORTIFY_SOURCE) || _FORTIFY_SOURCE < 2
+#error
+#endif
+int main() {}" QINGLUO_FORTIFIED_ALREADY)
+unset(CMAKE_REQUIRED_FLAGS)
+if(NOT QINGLUO_SANITIZE AND NOT QINGLUO_FORTIFIED_ALREADY)
     add_compile_options($<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE>
                         $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
 endif()
@@ -43,9 +52,7 @@ foreach(flag -fstack-clash-protection -fcf-protection -mbranch-protection=standa
 endforeach()
 add_link_options(LINKER:-z,relro LINKER:-z,now)
 
-# Qt asks for code compiled with -fPIC (it checks that in its headers) and
-# its CMake files add that flag; the executables are linked as PIE.
-check_pie_supported(OUTPUT_VARIABLE pie_message LANGUAGES CXX)
-if(CMAKE_CXX_LINK_PIE_SUPPORTED)
-    add_link_options(-pie)
-endif()
+# Qt asks for code compiled with -fPIC and its CMake files add it; CMake
+# links the executables as PIE (policy CMP0083).
+check_pie_supported(LANGUAGES CXX)
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)

@@ -4,8 +4,8 @@
 """Writes the third-party notices of the Windows program: the copyright
 notices and licence texts of everything that a static qingluo.exe links.
 
-  notices.py --qtbase SOURCE BUILD ORIGIN OPTIONS_FILE
-             --qtimageformats SOURCE BUILD ORIGIN OPTIONS_FILE
+  notices.py --qtbase SOURCE BUILD OPTIONS_FILE ORIGIN
+             --qtimageformats SOURCE BUILD OPTIONS_FILE ORIGIN
              --version V --compiler MINGW_G++ --output FILE
 
 Run after the Windows Qt is built, while the source and build trees of its
@@ -126,7 +126,7 @@ class Module:
 
     def __init__(self, name, values):
         self.name = name
-        self.source, self.build, self.origin, options = values
+        self.source, self.build, options, self.origin = values
         self.options = read_text(options).split()
         self.files = compiled_files(self.source, self.build, LINKED_PARTS[name])
         first = LINKED_PARTS[name][0] + "/"
@@ -152,7 +152,7 @@ def module_section(module, version, licences_above):
         "  %s %s" % (command, " ".join(module.options)),
         "",
         "and built with the MinGW-w64 compilers of Debian 12. The source of the",
-        "program itself comes with it (qingluo-*-source.tar.gz), so that you can",
+        "program itself comes with it (qingluo_*.orig.tar.gz), so that you can",
         "build the program again against a changed Qt.",
         "",
         "This module, built in this way, contains the following third-party code.",
@@ -237,7 +237,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     for name in LINKED_PARTS:
         parser.add_argument("--" + name, nargs=4, required=True,
-                            metavar=("SOURCE", "BUILD", "ORIGIN", "OPTIONS_FILE"))
+                            metavar=("SOURCE", "BUILD", "OPTIONS_FILE", "ORIGIN"))
     for option in ("version", "compiler", "output"):
         parser.add_argument("--" + option, required=True)
     args = parser.parse_args()
