@@ -615,6 +615,14 @@ void tst_HexagramFile::wordsStandInFewRows_data()
     once(QStringLiteral("相违"), QStringLiteral("being at odds, said of 睽, 未济 and 讼 alike"));
     once(QStringLiteral("脉"), QStringLiteral("the vein of a spring opened again"));
     once(QStringLiteral("庙"), QStringLiteral("the people gathered at the temple"));
+    // 讼's quarrel took a forked road (歧途) and 同人's travellers stood at
+    // one (歧路); 中孚's bird and 兑's friends both poured out their hearts
+    // (吐诚衷, 吐衷情); 大畜's army and 解's rider both broke out of an
+    // encirclement; 晋's farmer and 中孚's bird both rose into the blue clouds.
+    once(QStringLiteral("歧"), QStringLiteral("a forked road"));
+    once(QStringLiteral("衷"), QStringLiteral("a heart poured out"));
+    once(QStringLiteral("重围"), QStringLiteral("an encirclement broken"));
+    once(QStringLiteral("青云"), QStringLiteral("a rise into the blue clouds"));
 
     // And a picture of a name line belongs to its own row: 他乡 is 姤's and
     // 高升 is 升's.

@@ -90,6 +90,40 @@ constexpr const char *NeighbourRhymes[]
 // 閒, the older form of the same character.
 const QHash<QString, QString> OlderForms{{QStringLiteral("間"), QStringLiteral("閒")}};
 
+// Characters of both classes whose sense in a word decides their reading, as
+// a reader of the verse takes them, each reading as the dictionary spells it.
+// The data alone cannot tell 栋桡, where the ridgepole bends (去), from 兰桡,
+// an oar (平), and let 栋桡 stand at a level place. A character of the table
+// in a word not listed still passes either place. Words are parted by "|"; a
+// character twice in a word (重重) takes the reading in both places.
+struct SenseReading
+{
+    const char *character;
+    const char *reading;
+    const char *words;
+};
+const SenseReading ReadBySense[] = {
+        {"桡", "nrauh", "栋桡"},                                     // bent
+        {"桡", "njeu", "兰桡|桡楫"},                                 // an oar
+        {"重", "dryung", "重重|千重|重围|重砌|重关"},                // again, layered
+        {"重", "dryungx", "持重|屋重|重千钧|重任"},                  // heavy, weighty
+        {"长", "driang", "长津|长驱|钩长|长抱恨|长风|绵长|长空"},    // long
+        {"长", "triangx", "苗长|阳长|能长"},                         // to grow
+        {"过", "kuah", "过失|赦过|小过|宜过|过盛|改过"},             // a fault, beyond measure
+        {"行", "ghrang", "行止|时行|而行|远行|行天|雨行|施行|饥行"}, // to go, to do
+        {"行", "ghrangh", "行恒"},                                   // conduct
+        {"分", "pyon", "分明|分路|分驰|分群|分金|分来"},             // to divide
+        {"分", "byonh", "己分"},                                     // one's due
+        {"将", "ciang", "翻将|将倾|将穷|若将|且将"},                 // to take, about to
+        {"和", "ghua", "雍和|和融|心和|和气"},                       // in harmony
+        {"和", "ghuah", "鹤和"},                                     // to answer a call
+        {"应", "qingh", "感应|应唤"},                                // to answer
+        {"教", "krau", "莫教"},                                      // to let
+        {"几", "kioi", "知几|几望"},                                 // the first sign, nearly
+        {"几", "kioix", "几秋"},                                     // how many
+        {"王", "yang", "先王|君王|王临"},                            // a king
+};
+
 // Rows 1 and 13 are given as they stand and may not change: row 1 has no
 // seven-character line, and row 13's verse is no regulated verse, nor is its
 // judgement (lines 1 and 4 break the even places, 来 and 怀 rhyme apart).
@@ -111,6 +145,25 @@ int toneOf(const QString &reading)
     default:
         return Level;
     }
+}
+
+// The class that the sense of the word around place p of a line gives its
+// character, or 0 where no word of the table stands.
+int toneBySense(const QString &line, int p)
+{
+    for (const SenseReading &sense : ReadBySense) {
+        if (line.at(p) != QString::fromUtf8(sense.character).at(0))
+            continue;
+        const QStringList words = QString::fromUtf8(sense.words).split(QLatin1Char('|'));
+        for (const QString &word : words) {
+            for (int k = int(word.indexOf(line.at(p))); k >= 0;
+                 k = int(word.indexOf(line.at(p), k + 1))) {
+                if (p >= k && line.mid(p - k, word.size()) == word)
+                    return toneOf(QString::fromLatin1(sense.reading));
+            }
+        }
+    }
+    return 0;
 }
 
 // The final of a level reading (which has no tone letter).
@@ -171,6 +224,7 @@ class Readings
 public:
     QString load(const QString &dictionaryPath, const QString &formsPath);
     Character operator[](QChar simplified) const;
+    QStringList spellings(QChar simplified) const;
 
 private:
     QHash<QString, QStringList> readings;   // by traditional character
@@ -224,25 +278,31 @@ QString Readings::load(const QString &dictionaryPath, const QString &formsPath)
 
 // A simplified character takes the readings of each of its traditional forms
 // and its own, if the dictionary has it.
-Character Readings::operator[](QChar simplified) const
+QStringList Readings::spellings(QChar simplified) const
 {
-    const auto known = looked.constFind(simplified);
-    if (known != looked.cend())
-        return known.value();
     QStringList characters{simplified};
     characters += forms.value(simplified);
     for (int i = 0, size = int(characters.size()); i < size; ++i) {
         if (OlderForms.contains(characters.at(i)))
             characters.append(OlderForms.value(characters.at(i)));
     }
+    QStringList found;
+    for (const QString &c : std::as_const(characters))
+        found += readings.value(c);
+    return found;
+}
+
+Character Readings::operator[](QChar simplified) const
+{
+    const auto known = looked.constFind(simplified);
+    if (known != looked.cend())
+        return known.value();
     Character character;
-    for (const QString &c : std::as_const(characters)) {
-        const QStringList spellings = readings.value(c);
-        for (const QString &reading : spellings) {
-            character.tones |= toneOf(reading);
-            if (toneOf(reading) == Level && !character.rhymes.contains(rhymeOf(reading)))
-                character.rhymes.append(rhymeOf(reading));
-        }
+    const QStringList found = spellings(simplified);
+    for (const QString &reading : found) {
+        character.tones |= toneOf(reading);
+        if (toneOf(reading) == Level && !character.rhymes.contains(rhymeOf(reading)))
+            character.rhymes.append(rhymeOf(reading));
     }
     looked.insert(simplified, character);
     return character;
@@ -330,7 +390,8 @@ void addRhymeFaults(QVector<Fault> &faults, const QStringList &lines,
     if (candidates.isEmpty())
         return;
     const Character first = readings[lines.first().back()];
-    const bool firstMayRhyme = (first.tones & Level) != 0;
+    const int firstEnd = tones.first()[6]; // read by its sense, if the table has it
+    const bool firstMayRhyme = (firstEnd & Level) != 0;
     QString rhyme;
     int best = -1;
     for (const QString &candidate : std::as_const(candidates)) {
@@ -351,7 +412,7 @@ void addRhymeFaults(QVector<Fault> &faults, const QStringList &lines,
                                    .arg(end)
                                    .arg(rhymes.join(QLatin1Char('/')), rhyme)});
     }
-    if (first.tones == Level && !first.rhymes.isEmpty()
+    if (firstEnd == Level && !first.rhymes.isEmpty()
         && std::none_of(first.rhymes.cbegin(), first.rhymes.cend(),
                         [&](const QString &group) { return areNeighbours(group, rhyme); }))
         faults.append({1, 7, QStringLiteral("首句出韵"),
@@ -361,8 +422,9 @@ void addRhymeFaults(QVector<Fault> &faults, const QStringList &lines,
 }
 
 // The faults of one verse: its seven-character lines, in order. A character
-// of both classes passes either place: at place 2, 4, 6 or 7 it is read the
-// way that leaves its line the fewest faults, and it never breaks 粘 or 对. One
+// of both classes is read by its sense where the table of senses has its word;
+// elsewhere it passes either place: at place 2, 4, 6 or 7 it is read the way
+// that leaves its line the fewest faults, and it never breaks 粘 or 对. One
 // without a reading is reported, then taken as one of both classes.
 QVector<Fault> faultsOf(const QStringList &lines, const Readings &readings)
 {
@@ -373,7 +435,8 @@ QVector<Fault> faultsOf(const QStringList &lines, const Readings &readings)
         QVector<int> t;
         QString pattern;
         for (int p = 0; p < 7; ++p) {
-            const int found = readings[line.at(p)].tones;
+            const int sensed = toneBySense(line, p);
+            const int found = sensed ? sensed : readings[line.at(p)].tones;
             t.append(found ? found : EitherTone);
             pattern += toneName(found);
         }
@@ -481,6 +544,8 @@ private slots:
     void initTestCase();
     void readingsOfKnownCharacters_data();
     void readingsOfKnownCharacters();
+    void readingsBySense_data();
+    void readingsBySense();
     void rulesOnSampleVerses_data();
     void rulesOnSampleVerses();
     void row_data();
@@ -544,6 +609,33 @@ void tst_Verses::readingsOfKnownCharacters()
         QCOMPARE(found.rhymes.join(QLatin1Char('/')), rhymes);
 }
 
+// Each reading of the table of senses is one the dictionary gives the
+// character, of a character that has readings in both classes (else the data
+// decides alone), and each of its words holds the character.
+void tst_Verses::readingsBySense_data()
+{
+    QTest::addColumn<QString>("character");
+    QTest::addColumn<QString>("reading");
+    QTest::addColumn<QStringList>("words");
+    for (const SenseReading &sense : ReadBySense)
+        QTest::addRow("%s %s", sense.character, sense.reading)
+                << QString::fromUtf8(sense.character) << QString::fromLatin1(sense.reading)
+                << listOf(sense.words);
+}
+
+void tst_Verses::readingsBySense()
+{
+    QFETCH(QString, character);
+    QFETCH(QString, reading);
+    QFETCH(QStringList, words);
+    const QStringList spellings = readings.spellings(character.at(0));
+    QVERIFY2(spellings.contains(reading), qPrintable(spellings.join(QLatin1Char(' '))));
+    QCOMPARE(toneName(readings[character.at(0)].tones), QStringLiteral("中"));
+    QVERIFY(!words.isEmpty());
+    for (const QString &word : std::as_const(words))
+        QVERIFY2(word.contains(character), qPrintable(word));
+}
+
 // The rules on a verse made for them (平起, first line rhyming, in 东) and
 // on changes of it, each breaking one rule or keeping within an allowance.
 void tst_Verses::rulesOnSampleVerses_data()
@@ -579,6 +671,14 @@ void tst_Verses::rulesOnSampleVerses_data()
     QTest::newRow("rhyme of two readings")
             << listOf("江村雨后草初花|岸柳垂丝绕酒家|老叟持竿临水坐|孤舟一叶载新茄")
             << QStringList();
+    // 桡 by its sense: 平 as an oar, 仄 where the ridgepole bends, as in 大过's
+    // judgement as it stood, whose line 2 reads 仄 in places 2 and 4 (重,
+    // "heavy", is 仄 too) and so breaks the 对 with line 1 and the 粘 with
+    // line 3.
+    QTest::newRow("兰桡, an oar, at a level place") << with(2, "岸柳兰桡系晚风") << QStringList();
+    QTest::newRow("栋桡, bent, at a level place")
+            << listOf("独立无惊对急流|栋桡屋重众人忧|非常时节凭刚断|奋袂撑持免覆舟")
+            << listOf("2 2 失对|2 4 失律|3 2 失粘");
     QTest::newRow("tie broken by the first line")
             << listOf("江村雨后草初花|岸柳垂丝挂钓蓑|老叟持竿临水坐|孤舟一叶返渔家")
             << listOf("2 7 出韵");
