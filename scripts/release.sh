@@ -1,132 +1,154 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 松石客
 # SPDX-License-Identifier: GPL-3.0-or-later
-# release.sh [--here] [DIST_DIR]: builds every download of the checked-out
-# commit, from a clean clone of it: the Debian packages for amd64 and arm64,
-# qingluo.exe, its zip and its installer, the source archive, the source of
-# the Qt that qingluo.exe links, and their SHA256SUMS, into DIST_DIR
-# (build/downloads by default). Changes in the checkout that are not
-# committed are not in them.
-#
-# The downloads are built on Debian 12, with its compilers and libraries.
-# By default release.sh builds them in a fresh Debian 12 root made with
-# debootstrap from this machine's Debian mirror (once, kept in the cache,
-# QINGLUO_CACHE, by default ~/.cache/qingluo), so that any amd64 Linux with
-# apt's sources of Debian (Debian 12 or 13, say) gives the same bytes. It
-# needs root rights (debootstrap, chroot and mounts), with sudo when you are
-# not root. The Windows Qt is taken from the same cache, or built into it
-# once, as scripts/windows.sh does (scripts/windows-qt/README.md);
-# QINGLUO_QTIMAGEFORMATS_SOURCE and QINGLUO_QTBASE_SOURCE name its sources
-# as they do there.
-#
-# --here builds them on this machine instead, which must be Debian 12; it
-# installs what the builds need, as scripts/windows.sh and scripts/arm64.sh
-# do. The root runs release.sh --here.
+# release.sh [--here] [--signatures DIR] [DIST_DIR]: every download of the
+# checked-out commit, built and tested from a clean clone of it, into
+# DIST_DIR (build/downloads by default; a folder that holds files this
+# script did not write is refused):
+#  - the Debian source package and the amd64 and arm64 packages, made by
+#    dpkg-buildpackage (arm64 cross-built, with the cross and nocheck
+#    profiles), with their .buildinfo and .changes, checked by lintian and
+#    blhc;
+#  - qingluo.exe, its zip and installer, cross-built against the Windows Qt
+#    (scripts/windows-qt/), tested under Wine, with a .buildinfo of their own;
+#    with --signatures, the detached signatures in DIR (scripts/sign.sh)
+#    attached to them;
+#  - the source of that Qt, and SHA256SUMS of every file.
+# DEB_BUILD_OPTIONS=nocheck leaves the tests out. The builds are those of
+# Debian 12: by default they run in a fresh Debian 12 root (lib/root.sh), on
+# any amd64 Linux with apt, as root or with sudo; --here runs them on this
+# machine, which must be Debian 12, and installs what they need.
 set -euo pipefail
 shopt -s inherit_errexit
 # shellcheck source=lib/common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
-# shellcheck source=lib/debianroot.sh
-source "$ROOT/scripts/lib/debianroot.sh"
 
-here=no
-if [ "${1:-}" = --here ]; then
-    here=yes
+here=no signatures=
+while [ $# -gt 0 ]; do
+    case $1 in
+    --here) here=yes ;;
+    --signatures) signatures=$(realpath "${2:?--signatures needs a folder}") && shift ;;
+    -*) echo "usage: $0 [--here] [--signatures DIR] [DIST_DIR]" >&2 && exit 2 ;;
+    *) break ;;
+    esac
     shift
-fi
-[ $# -le 1 ] || { echo "usage: $0 [--here] [DIST_DIR]" >&2; exit 2; }
+done
 DIST_DIR=$(realpath -m "${1:-$ROOT/build/downloads}")
+check_folder "$DIST_DIR"
 [ -e "$ROOT/.git" ] || fail "$ROOT is no git checkout: the downloads are built from a commit"
-if [ -n "$(git -C "$ROOT" status --porcelain)" ]; then
-    echo "== The checkout has uncommitted changes; the downloads are of the commit" \
-        "$(git -C "$ROOT" rev-parse --short HEAD), without them"
-fi
+[ -z "$(git -C "$ROOT" status --porcelain)" ] || echo "== The checkout has uncommitted" \
+    "changes; the downloads are of the commit $(git -C "$ROOT" rev-parse --short HEAD)"
+tests=yes testing=ON profiles=()
+[[ " ${DEB_BUILD_OPTIONS:-} " != *" nocheck "* ]] || tests=no testing=OFF profiles=(-Pnocheck)
+work=$(mktemp -d "${TMPDIR:-/tmp}/qingluo-release.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+git clone -q --no-local "$ROOT" "$work/source"
+git -C "$work/source" checkout -q --detach "$(git -C "$ROOT" rev-parse HEAD)"
 
-# build_here: the downloads built on this machine, Debian 12.
+# build_debian ARCH DPKG-BUILDPACKAGE-OPTION...: a package build in
+# $work/ARCH from the source archive, its output in $work/ARCH.log.
+build_debian() {
+    local arch=$1
+    shift
+    echo "== Building the $arch package"
+    mkdir "$work/$arch"
+    cp "$work/$orig" "$work/$arch/"
+    tar -C "$work/$arch" -xzf "$work/$orig"
+    cp -r "$work/source/debian" "$work/$arch/qingluo-$upstream/"
+    (cd "$work/$arch/qingluo-$upstream" && dpkg-buildpackage -us -uc "$@") >"$work/$arch.log" 2>&1 \
+        || { tail -n 40 "$work/$arch.log" >&2; fail "the $arch package did not build"; }
+    blhc --all --arch="$arch" "$work/$arch.log"
+}
+
+# build_windows: the Windows downloads in $work/windows, tested under Wine on a
+# virtual X server (one test at a time: they read the program's window back
+# from the screen; one that hangs fails after ten minutes).
+build_windows() {
+    echo "== Building the Windows downloads"
+    build_windows_qt
+    QT_WIN32_PREFIX=$QT_WIN32_PREFIX cmake -S "$work/source" -B "$work/windows" --preset windows \
+        -DBUILD_TESTING=$testing -DQINGLUO_REQUIRE_ALL_TESTS=ON \
+        ${signatures:+"-DQINGLUO_WINDOWS_SIGNATURES=$signatures"} >"$work/windows.log" 2>&1 \
+        && cmake --build "$work/windows" --parallel "$(nproc)" >>"$work/windows.log" 2>&1 \
+        || { tail -n 40 "$work/windows.log" >&2; fail "the Windows downloads did not build"; }
+    [ $tests = yes ] || return 0
+    make_wine_prefix "$work/wine"
+    WINEPREFIX=$work/wine bash "$ROOT/scripts/xserver.sh" bash -c 'wineserver --persistent
+        "$0/cmake/wine-run.sh" cmd /c exit >/dev/null 2>&1
+        ctest --test-dir "$1" --output-on-failure --no-tests=error --timeout 600; status=$?
+        wineserver --kill; exit $status' "$ROOT" "$work/windows"
+}
+
+# windows_buildinfo FILE...: what the Windows downloads were built from, as
+# dpkg-genbuildinfo writes it for a package (which it cannot do for a build
+# that is none): the commit, the time, every package of the build machine.
+windows_buildinfo() {
+    echo "Format: 1.0"
+    echo "Source: qingluo"
+    echo "Version: $upstream"
+    echo "Commit: $(git -C "$work/source" rev-parse HEAD)"
+    echo "Build-Architecture: $(dpkg --print-architecture)"
+    echo "Checksums-Sha256:"
+    for file in "$@"; do
+        echo " $(sha256sum <"$file" | cut -c1-64) $(stat -c %s "$file") ${file##*/}"
+    done
+    echo "Environment:"
+    echo " SOURCE_DATE_EPOCH=\"$SOURCE_DATE_EPOCH\""
+    echo "Installed-Build-Depends:"
+    dpkg-query -W -f='${db:Status-Status} ${Package}:${Architecture} (= ${Version})\n' \
+        | sed -n 's/^installed / /p' | LC_ALL=C sort | sed '$!s/$/,/'
+}
+
 build_here() {
-    # shellcheck source=lib/windows-packages.sh
-    source "$ROOT/scripts/lib/windows-packages.sh"
-    # shellcheck source=lib/arm64-packages.sh
-    source "$ROOT/scripts/lib/arm64-packages.sh"
+    require_debian_12 "release.sh --here"
+    # shellcheck source=lib/packages.sh
+    source "$ROOT/scripts/lib/packages.sh"
     # shellcheck source=windows-qt/qt.sh
     source "$ROOT/scripts/windows-qt/qt.sh"
-    # shellcheck source=lib/downloads.sh
-    source "$ROOT/scripts/lib/downloads.sh"
-
-    require_debian_12 "release.sh --here"
-    mkdir -p "$QINGLUO_CACHE"
-    install_release_packages
-    build_windows_qt
-    work=$(mktemp -d "${TMPDIR:-/tmp}/qingluo-release.XXXXXX")
-    trap 'rm -rf "$work"' EXIT
-    git clone -q --no-local "$ROOT" "$work/source"
-    git -C "$work/source" checkout -q --detach "$(git -C "$ROOT" rev-parse HEAD)"
-    build_downloads "$work/source" "$work"
-    rm -rf "$DIST_DIR"
-    mkdir -p "$(dirname "$DIST_DIR")"
-    cp -r "$work/downloads" "$DIST_DIR"
+    install_release_packages "$work/source" $tests
+    export SOURCE_DATE_EPOCH
+    SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$work/source/debian/changelog" -STimestamp)
+    upstream=$(dpkg-parsechangelog -l "$work/source/debian/changelog" -SVersion)
+    upstream=${upstream%-*}
+    orig=qingluo_$upstream.orig.tar.gz
+    git -C "$work/source" archive --format=tar --prefix="qingluo-$upstream/" HEAD \
+        | gzip -9 -n >"$work/$orig"
+    build_debian amd64 -sa "${profiles[@]}"
+    build_debian arm64 -B -a arm64 -Pcross,nocheck
+    lintian --pedantic --display-info --display-experimental \
+        --fail-on error,warning,info,pedantic,experimental \
+        --suppress-tags running-with-root-privileges \
+        "$work"/amd64/*.changes "$work"/arm64/*.changes
+    build_windows
+    mkdir "$work/downloads"
+    mapfile -t windows <"$work/windows/downloads.txt"
+    windows_buildinfo "${windows[@]}" >"$work/downloads/qingluo-$upstream-win32.buildinfo"
+    cp "$work"/amd64/*_* "$work"/arm64/*_* "${windows[@]}" "$QT_WIN32_PREFIX"/qt-source/* \
+        "$work/downloads/"
 }
 
-# can_be_root: whether this user can run commands as root (chroot, mount).
-can_be_root() {
-    [ "$(id -u)" -eq 0 ] || sudo -n true 2>/dev/null || sudo -v
-}
-
-# build_in_root: the downloads built by release.sh --here in a fresh Debian
-# 12 root, from a clone of the commit, with the cache mounted where it is
-# here (the Windows Qt's entry holds its own path).
 build_in_root() {
-    can_be_root || fail "release.sh needs root rights (debootstrap, chroot, mounts):" \
-        "run it as root or with sudo. Nothing was changed."
-    [ "$(dpkg --print-architecture 2>/dev/null || uname -m)" = amd64 ] \
-        || fail "release.sh builds in an amd64 Debian root, and this machine is" \
-            "$(uname -m). Nothing was changed."
-    command -v apt-get >/dev/null || fail "release.sh makes its Debian root from the Debian" \
-        "mirror of this machine's apt, and this machine has no apt. Nothing was changed."
-    install_packages debootstrap debian-archive-keyring git
-    mkdir -p "$QINGLUO_CACHE"
+    # shellcheck source=lib/root.sh
+    source "$ROOT/scripts/lib/root.sh"
+    [ "$(dpkg --print-architecture)" = amd64 ] || fail "release.sh builds in an amd64 root;" \
+        "this machine is $(dpkg --print-architecture). Nothing was changed."
+    install_packages mmdebstrap
     make_root bookworm amd64
-
-    work=$(mktemp -d "${TMPDIR:-/tmp}/qingluo-release.XXXXXX")
-    folder=$(mktemp -d "${TMPDIR:-/tmp}/qingluo-bookworm.XXXXXX")
-    trap 'leave_root "$folder"; remove_unmounted "$work"' EXIT
-    git clone -q --no-local "$ROOT" "$work/source"
-    git -C "$work/source" checkout -q --detach "$(git -C "$ROOT" rev-parse HEAD)"
-    # The sources of the Windows Qt named here, for a build of it in the
-    # root: each file's folder, mounted (beside a .dsc lie the archives it
-    # names).
-    local variable file sources=()
-    # The clone belongs to this machine's user, and git in the root, as root,
-    # works in it only when told that it is safe.
-    ROOT_ENVIRONMENT=("QINGLUO_CACHE=$QINGLUO_CACHE" "TZ=${TZ:-UTC}" GIT_CONFIG_COUNT=1
-        GIT_CONFIG_KEY_0=safe.directory GIT_CONFIG_VALUE_0=/build/source)
+    mkdir -p "$QINGLUO_CACHE"
+    ROOT_BINDS=("$work:/build" "$QINGLUO_CACHE:/cache")
+    # git in the root, as root, works in the clone of this machine's user.
+    ROOT_ENVIRONMENT=(QINGLUO_CACHE=/cache "TZ=${TZ:-UTC}" "DEB_BUILD_OPTIONS=${DEB_BUILD_OPTIONS:-}"
+        GIT_CONFIG_COUNT=1 GIT_CONFIG_KEY_0=safe.directory GIT_CONFIG_VALUE_0=*)
+    local variable
     for variable in QINGLUO_QTIMAGEFORMATS_SOURCE QINGLUO_QTBASE_SOURCE; do
-        file=${!variable:-}
-        [ -n "$file" ] || continue
-        [ -f "$file" ] || fail "$variable names $file, which is no file"
-        file=$(realpath "$file")
-        sources+=("$(dirname "$file")" "/sources/$variable")
-        ROOT_ENVIRONMENT+=("$variable=/sources/$variable/$(basename "$file")")
+        [ -n "${!variable:-}" ] || continue
+        ROOT_BINDS+=("$(dirname "$(realpath "${!variable}")"):/sources/$variable")
+        ROOT_ENVIRONMENT+=("$variable=/sources/$variable/$(basename "${!variable}")")
     done
-
-    enter_root "$ROOT_TAR" "$folder"
-    # The builds need no recommended package: the root takes only what they
-    # depend on, which is quicker to install.
-    echo 'APT::Install-Recommends "false";' >"$work/norecommends"
-    as_root cp "$work/norecommends" "$folder/etc/apt/apt.conf.d/10no-recommends"
-    mount_in_root "$folder" "$work" /build
-    mount_in_root "$folder" "$QINGLUO_CACHE" "$QINGLUO_CACHE"
-    set -- "${sources[@]}"
-    while [ $# -gt 0 ]; do
-        mount_in_root "$folder" "$1" "$2"
-        shift 2
-    done
-    echo "== Building the downloads in a Debian 12 root: $(in_root "$folder" cat /etc/debian_version)"
-    in_root "$folder" bash -c "umask $(umask) && cd /build/source \
-        && ./scripts/release.sh --here /build/downloads"
-    rm -rf "$DIST_DIR"
-    mkdir -p "$(dirname "$DIST_DIR")"
-    cp -r "$work/downloads" "$DIST_DIR"
+    [ -z "$signatures" ] || ROOT_BINDS+=("$signatures:/signatures")
+    in_root bash -c "umask $(umask) && apt-get -q update >/dev/null \
+        && apt-get -q -y install git >/dev/null && cd /build/source \
+        && ./scripts/release.sh --here ${signatures:+--signatures /signatures} /build/downloads"
 }
 
 if [ $here = yes ]; then
@@ -134,5 +156,6 @@ if [ $here = yes ]; then
 else
     build_in_root
 fi
+publish_folder "$work/downloads" "$DIST_DIR"
 echo "== The downloads of $(git -C "$ROOT" rev-parse --short HEAD) are in $DIST_DIR:"
 cat "$DIST_DIR/SHA256SUMS"

@@ -156,9 +156,6 @@ require_committed_tree() {
         lintian man-db groff-base devscripts reuse)
     # The checks of the code's format and of the shell scripts.
     STYLE_PACKAGES=(clang-format shellcheck)
-    # What the downloads are made with, beside BUILD_PACKAGES and the packages
-    # of the Windows and arm64 builds.
-    RELEASE_PACKAGES=(dpkg-dev git file python3)
     # The tones and rhymes of the verses (tests/texts/tst_verses.cpp): Rime's
     # Middle Chinese dictionary and OpenCC's table of traditional forms.
     TEXTS_PACKAGES=(rime-data-zyenpheng opencc)
@@ -184,53 +181,39 @@ configure_and_build() {
     cmake --build "$build_dir" --parallel "$(nproc)" ${targets[@]:+--target "${targets[@]}"}
 }
 
-# make_packages BUILD_DIR: the Debian package of a build, made afresh in
-# BUILD_DIR/package (where the build's downloads.txt expects it), so that no
-# package of an earlier version is left beside it.
-make_packages() {
-    rm -rf "$1/package"
-    cpack --config "$1/CPackConfig.cmake" >"$1/cpack.log" 2>&1 \
-        || { tail -n 30 "$1/cpack.log" >&2; fail "cpack failed in $1"; }
-}
-
-# publish_downloads DIST_DIR BUILD_DIR...: DIST_DIR made anew with exactly
-# the downloads that the builds list in their downloads.txt (written by
-# CMake from the project's version), each of which must exist. The source
-# archive of the commit, which each build lists, is made here. A file that
-# two builds list must be the same in both.
-publish_downloads() {
-    local dist=$1 build download name
-    shift
-    rm -rf "$dist"
-    mkdir -p "$dist"
-    for build in "$@"; do
-        [ -f "$build/downloads.txt" ] || fail "$build has no downloads.txt: is it configured?"
-        while IFS= read -r download; do
-            name=$(basename "$download")
-            [[ $name != *-source.tar.gz ]] || make_source_archive "$download"
-            [ -f "$download" ] || fail "$name, a download of $build, was not built"
-            if [ -e "$dist/$name" ]; then
-                cmp -s "$download" "$dist/$name" || fail "two builds make $name, and they differ"
-            else
-                cp "$download" "$dist/"
-            fi
-        done <"$build/downloads.txt"
+# check_folder DIR: stops unless DIR is new, empty or a folder of downloads
+# these scripts wrote: every file in it is SHA256SUMS, its signature or
+# named in SHA256SUMS. Nothing of a user's is ever replaced or removed.
+check_folder() {
+    local entry name listed=
+    [ -e "$1" ] || return 0
+    [ -d "$1" ] || fail "$1 is no folder. Nothing was changed."
+    [ ! -f "$1/SHA256SUMS" ] || listed=$(cut -c67- "$1/SHA256SUMS")
+    for entry in "$1"/* "$1"/.[!.]*; do
+        [ -e "$entry" ] || continue
+        name=${entry##*/}
+        case $name in SHA256SUMS | SHA256SUMS.asc) continue ;; esac
+        grep -qxF -- "$name" <<<"$listed" \
+            || fail "$1 holds $name, which these scripts did not write: give a new or empty" \
+                "folder, or one of downloads. Nothing was changed."
     done
 }
 
-# write_checksums DIST_DIR: DIST_DIR/SHA256SUMS of every other file there.
-write_checksums() {
-    (cd "$1" && find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%P\0' | sort -z \
-        | xargs -0 sha256sum >SHA256SUMS)
-}
-
-# make_source_archive FILE: the source of the checked-out commit as FILE,
-# qingluo-VERSION-source.tar.gz, whose folder inside is qingluo-VERSION.
-# git archive gives each file the commit's time and a fixed mode, and gzip
-# -n stores no name or time, so the same commit gives the same bytes.
-make_source_archive() {
+# publish_folder FROM DIR: the files in FROM become the downloads in DIR
+# (checked first): those an earlier run left there are removed, and
+# SHA256SUMS lists the new ones.
+publish_folder() {
     local name
-    name=$(basename "$1" -source.tar.gz)
-    [ -e "$ROOT/.git" ] || fail "$ROOT is no git checkout: no source archive can be made"
-    git -C "$ROOT" archive --format=tar --prefix="$name/" HEAD | gzip -9 -n >"$1"
+    check_folder "$2"
+    mkdir -p "$2"
+    if [ -f "$2/SHA256SUMS" ]; then
+        while IFS= read -r name; do
+            rm -f "$2/$name"
+        done < <(cut -c67- "$2/SHA256SUMS")
+        rm -f "$2/SHA256SUMS" "$2/SHA256SUMS.asc"
+    fi
+    cp "$1"/* "$2/"
+    (cd "$2" && find . -maxdepth 1 -type f ! -name 'SHA256SUMS*' -printf '%P\0' | LC_ALL=C sort -z \
+        | xargs -0 -r sha256sum >SHA256SUMS)
+    [ -s "$2/SHA256SUMS" ] || fail "$1 held no download"
 }
