@@ -57,7 +57,7 @@ build_debian() {
     cp -r "$work/source/debian" "$work/$arch/qingluo-$upstream/"
     (cd "$work/$arch/qingluo-$upstream" && dpkg-buildpackage -us -uc "$@") >"$work/$arch.log" 2>&1 \
         || { tail -n 40 "$work/$arch.log" >&2; fail "the $arch package did not build"; }
-    blhc --all --arch="$arch" "$work/$arch.log"
+    blhc --bindnow --arch="$arch" "$work/$arch.log"
 }
 
 # build_windows: the Windows downloads in $work/windows, tested under Wine on a
