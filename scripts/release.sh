@@ -57,7 +57,9 @@ build_debian() {
     cp -r "$work/source/debian" "$work/$arch/qingluo-$upstream/"
     (cd "$work/$arch/qingluo-$upstream" && dpkg-buildpackage -us -uc "$@") >"$work/$arch.log" 2>&1 \
         || { tail -n 40 "$work/$arch.log" >&2; fail "the $arch package did not build"; }
-    blhc --bindnow --arch="$arch" "$work/$arch.log"
+    # AUTOMOC asks the compiler for its predefined macros (-dM -E), which blhc
+    # takes for a compilation without the flags when the compiler is a cross one.
+    blhc --bindnow --arch="$arch" --ignore-line '.* -dM -E -c .*' "$work/$arch.log"
 }
 
 # build_windows: the Windows downloads in $work/windows, tested under Wine on a
