@@ -119,7 +119,6 @@ build_here() {
     build_debian arm64 -B -a arm64 -Pcross,nocheck
     lintian --pedantic --display-info --display-experimental \
         --fail-on error,warning,info,pedantic,experimental \
-        --suppress-tags running-with-root-privileges \
         "$work"/amd64/*.changes "$work"/arm64/*.changes
     build_windows
     mkdir "$work/downloads"
