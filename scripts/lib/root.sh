@@ -21,7 +21,7 @@ ROOT_ENVIRONMENT=() # NAME=VALUE settings of the commands that in_root runs
 # security updates and backports (used only when asked for) from this
 # machine's mirrors.
 make_root() {
-    local suite=$1 arch=$2 lock part
+    local suite=$1 arch=$2 lock
     ROOT_TAR=$ROOTS/$suite-$arch.tar
     mkdir -p "$ROOTS/runs"
     exec {lock}>"$ROOT_TAR.lock"
