@@ -105,6 +105,7 @@ build_windows_qt() {
     qt_key_inputs
     key=$(printf '%s\n' "$QT_INPUTS" | sha256sum | cut -c1-12)
     QT_WIN32_PREFIX=$QINGLUO_CACHE/qt-$QT_SOURCE_VERSION-win32-$key
+    [ -z "${QT_ENTRY_LOCK:-}" ] || exec {QT_ENTRY_LOCK}>&- # a second call gives up the first's
     exec {QT_CACHE_LOCK}>"$QINGLUO_CACHE/qt.lock"
     flock -n "$QT_CACHE_LOCK" || { echo "== Another run is building the Windows Qt; waiting"
         flock "$QT_CACHE_LOCK"; }
@@ -127,24 +128,28 @@ build_windows_qt() {
     exec {QT_CACHE_LOCK}>&-
 }
 
-# fetch_qt_sources DIR: both sources, checked, into DIR: dget checks the
-# archives a .dsc names, and dpkg-source checks them again as it unpacks.
+# fetch_qt_sources DIR: both sources into DIR, checked: the .dsc against
+# its pinned digest, and each archive it names against the digest it gives
+# (dget itself ends well whatever it could not fetch).
 fetch_qt_sources() {
-    local dsc=${QINGLUO_QTBASE_SOURCE:-}
+    local dsc=${QINGLUO_QTBASE_SOURCE:-} name digest file
+    name=${QT_SOURCE_PACKAGE}_$QT_SOURCE_VERSION.dsc
     if [ -n "$dsc" ]; then
         dsc=file://$(realpath "$dsc")
     else
         machine_mirror
-        dsc=${MIRROR%/}/pool/main/q/$QT_SOURCE_PACKAGE/${QT_SOURCE_PACKAGE}_$QT_SOURCE_VERSION.dsc
+        dsc=${MIRROR%/}/pool/main/q/$QT_SOURCE_PACKAGE/$name
     fi
     mkdir -p "$1"
-    (cd "$1" && dget --quiet --download-only --allow-unauthenticated "$dsc") \
-        || fail "$dsc could not be fetched: Debian's mirrors keep only the newest version of" \
-            "a release; name the .dsc published beside the downloads, with its archives," \
-            "in QINGLUO_QTBASE_SOURCE"
-    check_pinned \
-        "$1/${QT_SOURCE_PACKAGE}_$QT_SOURCE_VERSION.dsc" "$QT_SOURCE_DSC_SHA256" \
-        QINGLUO_QTBASE_SOURCE
+    (cd "$1" && dget --quiet --download-only --allow-unauthenticated "$dsc") || true
+    [ -f "$1/$name" ] || fail "$dsc could not be fetched: Debian's mirrors keep only the" \
+        "newest version of a release; name the .dsc published beside the downloads, with" \
+        "its archives, in QINGLUO_QTBASE_SOURCE"
+    check_pinned "$1/$name" "$QT_SOURCE_DSC_SHA256" QINGLUO_QTBASE_SOURCE
+    while read -r digest _ file; do
+        [ -f "$1/$file" ] && [ "$(sha256_of "$1/$file")" = "$digest" ] \
+            || fail "$file, which $dsc names, could not be fetched or is not the file it names"
+    done < <(sed -n '/^Checksums-Sha256:/,/^[^ ]/s/^ \([0-9a-f]\{64\} .*\)/\1/p' "$1/$name")
     cp "$QINGLUO_QTIMAGEFORMATS_SOURCE" "$1/$QT_IMAGEFORMATS_ARCHIVE"
 }
 
