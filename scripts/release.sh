@@ -124,7 +124,7 @@ build_here() {
     mkdir "$work/downloads"
     mapfile -t windows <"$work/windows/downloads.txt"
     windows_buildinfo "${windows[@]}" >"$work/downloads/qingluo-$upstream-win32.buildinfo"
-    cp "$work"/amd64/*_* "$work"/arm64/*_* "${windows[@]}" "$QT_WIN32_PREFIX"/qt-source/* \
+    cp "$work"/amd64/*_* "$work"/arm64/*_arm64.* "${windows[@]}" "$QT_WIN32_PREFIX"/qt-source/* \
         "$work/downloads/"
 }
 
