@@ -76,11 +76,11 @@ check_machine_paths() (
     # or text, each line found prefixed with NAME in $work/found.
     search() {
         case $2 in
+        *.gz) zcat "$1" >"$work/text" ;;
         *.exe | *.dll | *usr/bin/*)
             strings -a "$1" >"$work/text"
             strings -a -e l "$1" >>"$work/text"
             ;;
-        *.gz) zcat "$1" >"$work/text" ;;
         *) cp "$1" "$work/text" ;;
         esac
         local status=0

@@ -149,13 +149,13 @@ require_committed_tree() {
     QT6_PACKAGES=(qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev)
     # x11-xserver-utils brings xrdb, which sets the display's scale (Xft.dpi).
     DISPLAY_PACKAGES=(xvfb xauth xdotool x11-apps x11-xserver-utils netpbm fonts-wqy-microhei)
-    # What the tests of the Windows resources, installation and package use.
-    # lintian, hardening-check (in devscripts) and reuse check the package, the
-    # hardening of the program and the licence information of every file.
-    PACKAGING_PACKAGES=(binutils-mingw-w64-i686 cpp desktop-file-utils appstream dpkg-dev file
-        lintian man-db groff-base devscripts reuse)
-    # The checks of the code's format and of the shell scripts.
-    STYLE_PACKAGES=(clang-format shellcheck)
+    # The checks of the installed files, and the Windows resource compiler
+    # that tst_winres reads the resource script with.
+    PACKAGING_PACKAGES=(appstream binutils-mingw-w64-i686 desktop-file-utils man-db)
+    # The checks of the checkout (test.sh --all): its licence information,
+    # its style, its shell scripts, and the tools the tests of the release
+    # scripts run on their fixtures.
+    CHECKOUT_PACKAGES=(clang-format devscripts dpkg-dev mmdebstrap p7zip-full reuse shellcheck)
     # The tones and rhymes of the verses (tests/texts/tst_verses.cpp): Rime's
     # Middle Chinese dictionary and OpenCC's table of traditional forms.
     TEXTS_PACKAGES=(rime-data-zyenpheng opencc)

@@ -28,8 +28,10 @@ make_root() {
     flock -n "$lock" || { echo "== Another run is making the Debian $suite root; waiting for it"
         flock "$lock"; }
     if [ ! -f "$ROOT_TAR" ]; then
-        machine_mirror
-        machine_security_mirror
+        if [ -z "${MIRROR:-}" ]; then # the machine's, unless the caller names one
+            machine_mirror
+            machine_security_mirror
+        fi
         echo "== Making a Debian $suite root for $arch from $MIRROR (once; kept in $ROOT_TAR)"
         as_root mmdebstrap --variant=minbase --format=tar --architectures="$arch" --include=ca-certificates \
             "$suite" "$ROOT_TAR.part" "deb $MIRROR $suite main" "deb $MIRROR $suite-updates main" \
@@ -42,13 +44,16 @@ make_root() {
 }
 
 # remove_folder FOLDER: removes a folder these scripts made, never through a
-# mount into it: one that still holds a mount is left, with a warning.
+# mount into it: what is mounted in it (as in the copies that older versions
+# of these scripts left) is unmounted first, and rm stays on its file system.
 remove_folder() {
-    if grep -qF " $(realpath -m "$1")/" /proc/self/mounts; then
-        echo "warning: $1 is kept: something is mounted in it" >&2
-        return 0
-    fi
-    as_root rm -rf --one-file-system "$1"
+    local folder mount
+    folder=$(realpath -m "$1")
+    while read -r mount; do
+        as_root umount -l "$mount" || { echo "warning: $folder is kept: $mount" \
+            "is mounted in it" >&2; return 0; }
+    done < <(awk -v f="$folder/" 'index($2 "/", f) == 1 { print $2 }' /proc/self/mounts | sort -r)
+    as_root rm -rf --one-file-system "$folder"
 }
 
 # in_root COMMAND...: runs the command as root in a fresh copy of ROOT_TAR,
