@@ -24,7 +24,7 @@ dist=$(realpath "${1:-$ROOT/build/downloads}")
 out=$ROOT/build/debian-checks
 dsc=$(find "$dist" -maxdepth 1 -name 'qingluo_*.dsc' -print -quit)
 [ -n "$dsc" ] || fail "$dist holds no source package: is it a folder of release.sh?"
-install_packages mmdebstrap git
+install_packages arch-test git mmdebstrap
 rm -rf "$out"
 mkdir -p "$out"
 ROOT_ENVIRONMENT=(GIT_CONFIG_COUNT=1 GIT_CONFIG_KEY_0=safe.directory GIT_CONFIG_VALUE_0=*)
@@ -38,7 +38,7 @@ run_autopkgtest() {
     echo "== autopkgtest of the $2 package in Debian $1"
     make_root "$1" "$2"
     ROOT_BINDS=("$dist:/build/dist" "$out:/build/out")
-    in_root bash -c "$(in_apt autopkgtest dpkg-dev) && autopkgtest \
+    in_root bash -c "$(in_apt autopkgtest dpkg-dev) && autopkgtest --quiet \
         --output-dir /build/out/autopkgtest-$1-$2 /build/dist/qingluo_*_$2.deb \
         /build/dist/${dsc##*/} -- null"
 }
