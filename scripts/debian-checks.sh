@@ -38,9 +38,10 @@ run_autopkgtest() {
     echo "== autopkgtest of the $2 package in Debian $1"
     make_root "$1" "$2"
     ROOT_BINDS=("$dist:/build/dist" "$out:/build/out")
-    in_root bash -c "$(in_apt autopkgtest dpkg-dev) && autopkgtest --quiet \
-        --output-dir /build/out/autopkgtest-$1-$2 /build/dist/qingluo_*_$2.deb \
-        /build/dist/${dsc##*/} -- null"
+    in_root bash -c "$(in_apt autopkgtest dpkg-dev) && out=/build/out/autopkgtest-$1-$2 \
+        && { autopkgtest --output-dir \$out --summary-file \$out.summary \
+            /build/dist/qingluo_*_$2.deb /build/dist/${dsc##*/} -- null >\$out.log 2>&1 \
+            || { tail -n 40 \$out.log; false; }; } && cat \$out.summary"
 }
 
 # qemu's arm64 emulator, registered with the kernel (until it restarts) from

@@ -12,7 +12,8 @@
 #  - qingluo.exe, its zip and installer, cross-built against the Windows Qt
 #    (scripts/windows-qt/), tested under Wine, with a .buildinfo of their own;
 #    with --signatures, the detached signatures in DIR (scripts/sign.sh)
-#    attached to them;
+#    attached to them (checked against the machine's certificates, or those
+#    named in QINGLUO_SIGNING_CA), and the digests of the unsigned ones kept;
 #  - the source of that Qt, and SHA256SUMS of every file.
 # DEB_BUILD_OPTIONS=nocheck leaves the tests out. The builds are those of
 # Debian 12: by default they run in a fresh Debian 12 root (lib/root.sh), on
@@ -70,7 +71,8 @@ build_windows() {
     build_windows_qt
     QT_WIN32_PREFIX=$QT_WIN32_PREFIX cmake -S "$work/source" -B "$work/windows" --preset windows \
         -DBUILD_TESTING=$testing -DQINGLUO_REQUIRE_ALL_TESTS=ON \
-        ${signatures:+"-DQINGLUO_WINDOWS_SIGNATURES=$signatures"} >"$work/windows.log" 2>&1 \
+        "-DQINGLUO_WINDOWS_SIGNATURES=$signatures" \
+        "-DQINGLUO_WINDOWS_SIGNING_CA=${QINGLUO_SIGNING_CA:-}" >"$work/windows.log" 2>&1 \
         && cmake --build "$work/windows" --parallel "$(nproc)" >>"$work/windows.log" 2>&1 \
         || { tail -n 40 "$work/windows.log" >&2; fail "the Windows downloads did not build"; }
     [ $tests = yes ] || return 0
@@ -126,6 +128,12 @@ build_here() {
     windows_buildinfo "${windows[@]}" >"$work/downloads/qingluo-$upstream-win32.buildinfo"
     cp "$work"/amd64/*_* "$work"/arm64/*_arm64.* "${windows[@]}" "$QT_WIN32_PREFIX"/qt-source/* \
         "$work/downloads/"
+    if [ -n "$signatures" ]; then
+        # The signatures, and the digests of the downloads as built without them.
+        cp "$signatures"/*.sig "$work/downloads/"
+        (cd "$work/windows" && sha256sum app/qingluo.exe unsigned/*) \
+            | sed 's|  [^ ]*/|  |' >"$work/downloads/qingluo-$upstream-win32-unsigned.sha256"
+    fi
 }
 
 build_in_root() {
@@ -147,6 +155,10 @@ build_in_root() {
         ROOT_ENVIRONMENT+=("$variable=/sources/$variable/$(basename "${!variable}")")
     done
     [ -z "$signatures" ] || ROOT_BINDS+=("$signatures:/signatures")
+    if [ -n "${QINGLUO_SIGNING_CA:-}" ]; then
+        ROOT_BINDS+=("$(dirname "$(realpath "$QINGLUO_SIGNING_CA")"):/signing-ca")
+        ROOT_ENVIRONMENT+=("QINGLUO_SIGNING_CA=/signing-ca/$(basename "$QINGLUO_SIGNING_CA")")
+    fi
     in_root bash -c "umask $(umask) && apt-get -q update >/dev/null \
         && apt-get -q -y install git >/dev/null && cd /build/source \
         && ./scripts/release.sh --here ${signatures:+--signatures /signatures} /build/downloads"

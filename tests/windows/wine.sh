@@ -3,11 +3,16 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Tests of the Windows program that change the Wine prefix, each in a copy of
 # the prepared one (WINEPREFIX):
-#   wine.sh installer SETUP.exe TST_WINBINARY.exe VERSION
-#     A silent install puts the program with its licence, notices and README,
-#     its Start-menu shortcut and its entry in the list of installed programs
-#     (of the project's VERSION) in place; the installed program starts and
-#     shows its window; a silent uninstall leaves none of them behind.
+#   wine.sh installer SETUP.exe LATER_SETUP.exe TST_WINBINARY.exe VERSION LATER_VERSION
+#     For all users, into C:\other: a silent install puts the program with its
+#     licence, notices and README, its shortcuts and its entry in the list of
+#     installed programs (of VERSION, with its size) in place, and the
+#     installed program starts and shows its window; the installer of
+#     LATER_VERSION, silent, waits while the program runs, then replaces it
+#     in C:\other under the one entry. For the current user alone: the files
+#     go under %LOCALAPPDATA%\Programs, the entry under HKCU, nothing
+#     machine-wide. Each uninstall, silent, leaves the drive and the entries
+#     as they were before.
 #   wine.sh dpi DPI TST_WINBINARY.exe
 #     The program at the display scale DPI / 96 (Wine's LogPixels): the same
 #     window, scaled, read and clicked as at 100 %.
@@ -50,14 +55,16 @@ no_key() {
 }
 
 # The built copy of a text that goes with the program.
-bundled() {
-    case $1 in
-    THIRD-PARTY-NOTICES.txt) echo "${QINGLUO_NOTICES:?}" ;;
-    *) echo "${QINGLUO_WINDOWS_DOCS:?}/$1" ;;
-    esac
-}
+bundled() { echo "${QINGLUO_WINDOWS_DOCS:?}/$1"; }
 
 contains() { grep -qF -- "$2" "$1"; }
+
+# A REG_DWORD value of a key, as a number.
+registry_dword() { # registry_dword KEY NAME
+    "$wine_run" reg export "$1" "$work/key.reg" /y >/dev/null 2>&1 || return 0
+    iconv -f UTF-16 -t UTF-8 "$work/key.reg" | tr -d '\r' \
+        | sed -n "s/^\"$2\"=dword:\([0-9a-f]*\)\$/\1/p" | { read -r hex && echo $((16#$hex)); }
+}
 
 # The notices name the sources of both Qt modules and hold the licences of
 # Qt, of its third-party code and of the runtime.
@@ -119,37 +126,93 @@ dpi() {
         "$wine_run" "$checker" windowShownAndClosed reading
 }
 
-installer() {
-    local setup=$1 checker=$2 version=$3
-    local product=青萝卦师 install_dir shortcut key
-    install_dir="$WINEPREFIX/drive_c/Program Files/$product"
-    shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/$product.lnk"
-    key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Qingluo'
-    check "the installer is at most 4 MiB" at_most "$setup" 4194304
-    check "nothing installed before" absent "$install_dir"
-    "$wine_run" "$setup" /S
+# The files of the drive and the uninstall entries, as they are now, but for
+# Wine's own temporary files.
+snapshot() {
+    (cd "$WINEPREFIX/drive_c" && find . -path '*/Temp' -prune -o -print | LC_ALL=C sort)
+    registry_value "$machine_key" DisplayName
+    registry_value "$user_key" DisplayName
+}
+
+# install_for MODE SETUP FOLDER [OPTION...]: a silent install for all users or
+# the current user; its exit code is its own.
+install_for() {
+    local mode=$1 setup=$2 status=0
+    shift 2
+    "$wine_run" "$setup" /S "/$mode" "$@" || status=$?
     wineserver --wait
+    return "$status"
+}
 
-    check "the program is installed" test -f "$install_dir/qingluo.exe"
-    check "the uninstaller is installed" test -f "$install_dir/uninstall.exe"
-    check "the program is the one built" cmp -s "$install_dir/qingluo.exe" "${QINGLUO_EXE:?}"
-    check_texts "$install_dir" "the installed"
-    check "the Start-menu shortcut for all users" test -f "$shortcut"
-    check "DisplayName" equals "$(registry_value "$key" DisplayName)" "$product"
-    check "DisplayVersion" equals "$(registry_value "$key" DisplayVersion)" "$version"
-    check "Publisher" equals "$(registry_value "$key" Publisher)" "松石客"
-    check "DisplayIcon" equals "$(registry_value "$key" DisplayIcon)" "C:\\Program Files\\$product\\qingluo.exe,0"
-    check "UninstallString" equals "$(registry_value "$key" UninstallString)" "\"C:\\Program Files\\$product\\uninstall.exe\""
+installer() {
+    local setup=$1 later=$2 checker=$3 version=$4 later_version=$5
+    local product=青萝卦师 folder start_menu desktop before program
+    machine_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Qingluo'
+    user_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Qingluo'
+    check "the installer is at most 4 MiB" at_most "$setup" 4194304
+    before=$(snapshot)
 
-    # The installed program, started and closed as a user would.
-    check "the installed program starts" env QINGLUO_PROGRAM="C:\\Program Files\\$product\\qingluo.exe" \
+    # For all users, into a folder of the user's choice.
+    folder="$WINEPREFIX/drive_c/other"
+    start_menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/$product.lnk"
+    desktop="$WINEPREFIX/drive_c/users/Public/Desktop/$product.lnk"
+    check "an install for all users into C:\\other" install_for AllUsers "$setup" '/D=C:\other'
+    check "puts the program there" cmp -s "$folder/qingluo.exe" "${QINGLUO_EXE:?}"
+    check "with its uninstaller" test -f "$folder/uninstall.exe"
+    check_texts "$folder" "the installed"
+    check "the Start-menu shortcut for all users" test -f "$start_menu"
+    check "the desktop shortcut for all users" test -f "$desktop"
+    check "DisplayName" equals "$(registry_value "$machine_key" DisplayName)" "$product"
+    check "DisplayVersion" equals "$(registry_value "$machine_key" DisplayVersion)" "$version"
+    check "Publisher" equals "$(registry_value "$machine_key" Publisher)" "松石客"
+    check "InstallLocation" equals "$(registry_value "$machine_key" InstallLocation)" 'C:\other'
+    check "DisplayIcon" equals "$(registry_value "$machine_key" DisplayIcon)" 'C:\other\qingluo.exe,0'
+    check "UninstallString" equals "$(registry_value "$machine_key" UninstallString)" \
+        '"C:\other\uninstall.exe" /AllUsers'
+    check "EstimatedSize, in KiB" test "$(registry_dword "$machine_key" EstimatedSize)" -gt 4000
+    check "the installed program starts" env QINGLUO_PROGRAM='C:\other\qingluo.exe' \
         "$wine_run" "$checker" windowShownAndClosed
 
-    "$wine_run" "$install_dir/uninstall.exe" /S
+    # The later installer, while the program runs, then once it has ended.
+    "$wine_run" 'C:\other\qingluo.exe' >/dev/null 2>&1 &
+    program=$!
+    sleep 5
+    install_for AllUsers "$later" >/dev/null 2>&1 &
+    local updating=$!
+    sleep 10
+    check "the later installer waits while the program runs" kill -0 "$updating"
+    check "and has replaced nothing yet" \
+        equals "$(registry_value "$machine_key" DisplayVersion)" "$version"
+    kill "$program"
+    wait "$program" || true
+    check "once it has ended, the later installer installs" wait "$updating"
+    check "its version" equals "$(registry_value "$machine_key" DisplayVersion)" "$later_version"
+    check "into the folder of the earlier install" \
+        equals "$(registry_value "$machine_key" InstallLocation)" 'C:\other'
+    check "replacing its files there" cmp -s "$folder/qingluo.exe" "$QINGLUO_EXE"
+    check "under the one entry" no_key "$user_key"
+    check "and nowhere else" absent "$WINEPREFIX/drive_c/Program Files/$product"
+
+    "$wine_run" 'C:\other\uninstall.exe' /AllUsers /S
     wineserver --wait
-    check "the program folder is removed" absent "$install_dir"
-    check "the shortcut is removed" absent "$shortcut"
-    check "the uninstall entry is removed" no_key "$key"
+    check "the uninstall leaves the drive and the entries as they were" \
+        equals "$(snapshot)" "$before"
+
+    # For the current user alone.
+    folder="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Programs/$product"
+    check "an install for the current user" install_for CurrentUser "$setup"
+    check "puts the program under %LOCALAPPDATA%\\Programs" \
+        cmp -s "$folder/qingluo.exe" "$QINGLUO_EXE"
+    check "its entry under HKCU" equals "$(registry_value "$user_key" DisplayVersion)" "$version"
+    check "and nothing for all users" no_key "$machine_key"
+    check "no shortcut for all users" absent "$start_menu"
+    check "the installed program starts" env \
+        QINGLUO_PROGRAM="C:\\users\\$(id -un)\\AppData\\Local\\Programs\\$product\\qingluo.exe" \
+        "$wine_run" "$checker" windowShownAndClosed
+    "$wine_run" "$(registry_value "$user_key" InstallLocation)\\uninstall.exe" /CurrentUser /S
+    wineserver --wait
+    check "its uninstall leaves the drive and the entries as they were" \
+        equals "$(snapshot)" "$before"
 }
 
 command=$1
@@ -157,8 +220,8 @@ shift
 case $command in
 installer | dpi | portable) "$command" "$@" ;;
 *)
-    echo "usage: $0 installer SETUP.exe TST_WINBINARY.exe VERSION | dpi DPI TST_WINBINARY.exe" \
-        "| portable ZIP" >&2
+    echo "usage: $0 installer SETUP.exe LATER_SETUP.exe TST_WINBINARY.exe VERSION LATER_VERSION" \
+        "| dpi DPI TST_WINBINARY.exe | portable ZIP" >&2
     exit 2
     ;;
 esac
