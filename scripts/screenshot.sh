@@ -32,9 +32,12 @@ fail() {
 echo "Xft.dpi: $dpi" | xrdb -nocpp -merge
 xrdb -query | grep -q "^Xft.dpi:[[:space:]]*$dpi\$" || fail "the X server did not keep Xft.dpi"
 
+# The key of a reading comes as a debug message, which a user's qtlogging.ini
+# may have turned off.
 env -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_ENABLE_HIGHDPI_SCALING \
     -u QT_AUTO_SCREEN_SCALE_FACTOR -u QT_FONT_DPI -u QT_STYLE_OVERRIDE \
-    -u QT_QPA_PLATFORMTHEME QT_QPA_PLATFORM=xcb "$program" 2>"$log" &
+    -u QT_QPA_PLATFORMTHEME QT_QPA_PLATFORM=xcb QT_LOGGING_RULES="${QT_LOGGING_RULES:-default.debug=true}" \
+    "$program" 2>"$log" &
 pid=$!
 
 # The program's window, once it is shown; the program's end or the time

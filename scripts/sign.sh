@@ -72,8 +72,13 @@ authenticode() {
     local options=("${authenticode[@]}" -h sha256 -n "青萝卦师" -i https://qingluo.invalid/)
     [ -z "${timestamp:-}" ] || options+=(-ts "$timestamp")
     [ ${#passphrase[@]} -eq 0 ] || options+=(-readpass "{}")
+    rm -f "$work/signed"
     with_passphrase osslsigncode sign "${options[@]}" -in "$1" -out "$work/signed" >"$work/log" 2>&1 \
         || { cat "$work/log" >&2; fail "osslsigncode could not sign ${1##*/}"; }
+    osslsigncode verify ${QINGLUO_SIGNING_CA:+-CAfile "$QINGLUO_SIGNING_CA"} -in "$work/signed" \
+        >"$work/log" 2>&1 || { grep -i 'error\|purpose\|fail' "$work/log" >&2
+        fail "the signature of ${1##*/} does not verify (a certificate of another purpose than" \
+            "code signing, or one that the certificates here do not vouch for?)"; }
     osslsigncode extract-signature -pem -in "$work/signed" -out "$signatures/${1##*/}.sig" \
         >"$work/log" 2>&1 || { cat "$work/log" >&2; fail "no signature in the signed ${1##*/}"; }
 }

@@ -20,7 +20,7 @@ install_release_packages() {
     add_architecture i386
     if ! runs_i386; then
         [[ $(dpkg-query -W -f='${Version}' qemu-user-static 2>/dev/null || true) == *bpo* ]] \
-            || apt_get install -y -q -t bookworm-backports qemu-user-static >/dev/null \
+            || apt_get install -y -q qemu-user-static/bookworm-backports >/dev/null \
             || fail "this kernel runs no 32-bit code, and Wine needs qemu-user-static from" \
                 "bookworm-backports, which apt here does not offer: release.sh without --here" \
                 "builds in a root that has it; DEB_BUILD_OPTIONS=nocheck leaves the tests out"
