@@ -108,7 +108,7 @@ const SenseReading ReadBySense[] = {
         {"重", "dryung", "重重|千重|重围|重砌|重关"},                // again, layered
         {"重", "dryungx", "持重|屋重|重千钧|重任"},                  // heavy, weighty
         {"长", "driang", "长津|长驱|钩长|长抱恨|长风|绵长|长空"},    // long
-        {"长", "triangx", "苗长|阳长|能长|盛长"},                    // to grow
+        {"长", "triangx", "苗长|阳长|能长|盛长|水长"},               // to grow
         {"过", "kuah", "过失|赦过|小过|宜过|过盛|改过"},             // a fault, beyond measure
         {"行", "ghrang", "行止|时行|而行|远行|行天|雨行|施行|饥行"}, // to go, to do
         {"行", "ghrangh", "行恒"},                                   // conduct
@@ -121,7 +121,7 @@ const SenseReading ReadBySense[] = {
         {"教", "krau", "莫教"},                                      // to let
         {"几", "kioi", "知几|几望"},                                 // the first sign, nearly
         {"几", "kioix", "几秋"},                                     // how many
-        {"王", "yang", "先王|君王|王临"},                            // a king
+        {"王", "yang", "先王|君王|王临|王姬"},                       // a king
         {"论", "luon", "深论"},                                      // to discuss
 };
 
