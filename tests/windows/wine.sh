@@ -174,18 +174,23 @@ installer() {
         "$wine_run" "$checker" windowShownAndClosed
 
     # The later installer, while the program runs, then once it has ended.
+    local installed_at
+    installed_at=$(stat -c %Y "$folder/qingluo.exe")
     "$wine_run" 'C:\other\qingluo.exe' >/dev/null 2>&1 &
     program=$!
     sleep 5
+    check "the installed program runs" kill -0 "$program"
     install_for AllUsers "$later" >/dev/null 2>&1 &
     local updating=$!
-    sleep 10
+    sleep 15
     check "the later installer waits while the program runs" kill -0 "$updating"
     check "and has replaced nothing yet" \
-        equals "$(registry_value "$machine_key" DisplayVersion)" "$version"
+        equals "$(stat -c %Y "$folder/qingluo.exe") $(registry_value "$machine_key" DisplayVersion)" \
+        "$installed_at $version"
     kill "$program"
     wait "$program" || true
     check "once it has ended, the later installer installs" wait "$updating"
+    check "replacing the program" test "$(stat -c %Y "$folder/qingluo.exe")" -gt "$installed_at"
     check "its version" equals "$(registry_value "$machine_key" DisplayVersion)" "$later_version"
     check "into the folder of the earlier install" \
         equals "$(registry_value "$machine_key" InstallLocation)" 'C:\other'
