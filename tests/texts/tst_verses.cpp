@@ -113,7 +113,7 @@ const SenseReading ReadBySense[] = {
         {"行", "ghrang", "行止|时行|而行|远行|行天|雨行|施行|饥行"}, // to go, to do
         {"行", "ghrangh", "行恒"},                                   // conduct
         {"分", "pyon", "分明|分路|分驰|分群|分金|分来"},             // to divide
-        {"分", "byonh", "己分"},                                     // one's due
+        {"分", "byonh", "己分|非分"},                                // one's due
         {"将", "ciang", "翻将|将倾|将穷|若将|且将"},                 // to take, about to
         {"和", "ghua", "雍和|和融|心和|和气|和风"},                  // in harmony
         {"和", "ghuah", "鹤和"},                                     // to answer a call
