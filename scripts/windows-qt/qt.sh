@@ -32,33 +32,25 @@ QT_CONFIGURE_OPTIONS=(
     -xplatform win32-g++ -device-option CROSS_COMPILE=i686-w64-mingw32-
     # The POSIX-threads compilers (Qt needs std::thread), by their full names.
     QMAKE_CC=i686-w64-mingw32-gcc-posix QMAKE_CXX=i686-w64-mingw32-g++-posix
-    QMAKE_LINK=i686-w64-mingw32-g++-posix QMAKE_LINK_C=i686-w64-mingw32-gcc-posix
+    QMAKE_LINK=i686-w64-mingw32-g++-posix
+    QMAKE_LINK_C=i686-w64-mingw32-gcc-posix
     -static -release -optimize-size -opensource -confirm-license -nomake examples -nomake tests
-    -no-opengl -no-dbus -no-icu -no-openssl -qt-zlib -qt-libpng -qt-libjpeg -qt-pcre -qt-harfbuzz
+    -no-{opengl,dbus,icu,openssl} -qt-{zlib,libpng,libjpeg,pcre,harfbuzz}
     # Windows draws text with its own engines; Debian's source lacks Wintab.
     -no-freetype -no-feature-tabletevent
     # What the program cannot reach: modules and classes, document formats,
     # styles, widgets and dialogs. Those its window and the native style use,
     # accessibility, input methods, the clipboard and drag and drop stay.
-    -no-feature-sql -no-feature-network -no-feature-xml -no-feature-concurrent
-    -no-feature-printer -no-feature-xmlstream -no-feature-big_codecs
-    -no-feature-mimetype -no-feature-statemachine -no-feature-timezone
-    -no-feature-topleveldomain -no-feature-sharedmemory -no-feature-systemsemaphore
-    -no-feature-jalalicalendar -no-feature-islamiccivilcalendar
-    -no-feature-transposeproxymodel -no-feature-concatenatetablesproxymodel
-    -no-feature-pdf -no-feature-textodfwriter -no-feature-textmarkdownreader
-    -no-feature-textmarkdownwriter -no-feature-movie -no-feature-picture
-    -no-feature-systemtrayicon -no-feature-style-fusion -no-feature-style-stylesheet
-    -no-feature-graphicsview -no-feature-mdiarea -no-feature-splitter -no-feature-toolbox
-    -no-feature-calendarwidget -no-feature-datetimeedit -no-feature-dial
-    -no-feature-lcdnumber -no-feature-splashscreen -no-feature-fontcombobox
-    -no-feature-commandlinkbutton -no-feature-keysequenceedit -no-feature-textbrowser
-    -no-feature-syntaxhighlighter -no-feature-colordialog -no-feature-filedialog
-    -no-feature-fontdialog -no-feature-errormessage -no-feature-wizard
-    -no-feature-progressdialog -no-feature-dirmodel -no-feature-filesystemmodel
-    -no-feature-columnview -no-feature-tablewidget -no-feature-treewidget
-    -no-feature-listwidget -no-feature-datawidgetmapper -no-feature-undoview
-    -no-feature-undogroup -no-feature-undostack -no-feature-undocommand
+    -no-feature-{sql,network,xml,concurrent,printer,xmlstream,big_codecs,mimetype}
+    -no-feature-{statemachine,timezone,topleveldomain,sharedmemory,systemsemaphore}
+    -no-feature-{jalalicalendar,islamiccivilcalendar,transposeproxymodel,concatenatetablesproxymodel}
+    -no-feature-{pdf,textodfwriter,textmarkdownreader,textmarkdownwriter,movie,picture}
+    -no-feature-{systemtrayicon,style-fusion,style-stylesheet,graphicsview,mdiarea,splitter}
+    -no-feature-{toolbox,calendarwidget,datetimeedit,dial,lcdnumber,splashscreen,fontcombobox}
+    -no-feature-{commandlinkbutton,keysequenceedit,textbrowser,syntaxhighlighter,colordialog}
+    -no-feature-{filedialog,fontdialog,errormessage,wizard,progressdialog,dirmodel}
+    -no-feature-{filesystemmodel,columnview,tablewidget,treewidget,listwidget}
+    -no-feature-{datawidgetmapper,undoview,undogroup,undostack,undocommand}
 )
 
 sha256_of() {

@@ -134,6 +134,10 @@ snapshot() {
     registry_value "$user_key" DisplayName
 }
 
+# as_before: the drive and the entries are as they were before the first
+# install, or what differs is shown.
+as_before() { diff <(printf '%s\n' "$before") <(snapshot); }
+
 # install_for MODE SETUP FOLDER [OPTION...]: a silent install for all users or
 # the current user; its exit code is its own.
 install_for() {
@@ -146,7 +150,7 @@ install_for() {
 
 installer() {
     local setup=$1 later=$2 checker=$3 version=$4 later_version=$5
-    local product=青萝卦师 folder start_menu desktop before program
+    local product=青萝卦师 folder start_menu desktop program
     machine_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Qingluo'
     user_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Qingluo'
     check "the installer is at most 4 MiB" at_most "$setup" 4194304
@@ -200,8 +204,7 @@ installer() {
 
     "$wine_run" 'C:\other\uninstall.exe' /AllUsers /S
     wineserver --wait
-    check "the uninstall leaves the drive and the entries as they were" \
-        equals "$(snapshot)" "$before"
+    check "the uninstall leaves the drive and the entries as they were" as_before
 
     # For the current user alone.
     folder="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Programs/$product"
@@ -216,8 +219,7 @@ installer() {
         "$wine_run" "$checker" windowShownAndClosed
     "$wine_run" "$(registry_value "$user_key" InstallLocation)\\uninstall.exe" /CurrentUser /S
     wineserver --wait
-    check "its uninstall leaves the drive and the entries as they were" \
-        equals "$(snapshot)" "$before"
+    check "its uninstall leaves the drive and the entries as they were" as_before
 }
 
 command=$1
