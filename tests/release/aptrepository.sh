@@ -41,10 +41,9 @@ check "a folder holding a user's file is refused as a repository" \
 check "and kept" grep -q "a note" "$out/mine/note.txt"
 publish "${keys[1]}" "$out/other-key" "$dist"
 cp -r "$out/repository" "$out/changed"
-for packages in "$out"/changed/dists/stable/main/binary-amd64/Packages; do
-    sed -i 's/^Version: .*/Version: 9.9.9.9-1/' "$packages"
-    gzip -9 -n -c "$packages" >"$packages.gz"
-done
+packages=$out/changed/dists/stable/main/binary-amd64/Packages
+sed -i 's/^Version: .*/Version: 9.9.9.9-1/' "$packages"
+gzip -9 -n -c "$packages" >"$packages.gz"
 
 # A later version, from a scratch clone: the version bumped and committed,
 # its package built as release.sh builds it.
