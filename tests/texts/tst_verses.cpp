@@ -122,6 +122,7 @@ const SenseReading ReadBySense[] = {
         {"几", "kioi", "知几|几望"},                                 // the first sign, nearly
         {"几", "kioix", "几秋"},                                     // how many
         {"王", "yang", "先王|君王|王临|王姬"},                       // a king
+        {"望", "myangh", "德望|几望|望空|望长空"},                   // repute, full moon, to gaze
         {"论", "luon", "深论"},                                      // to discuss
 };
 
