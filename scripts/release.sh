@@ -3,22 +3,16 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # release.sh [--here] [--signatures DIR] [DIST_DIR]: every download of the
 # checked-out commit, built and tested from a clean clone of it, into
-# DIST_DIR (build/downloads by default; a folder that holds files this
-# script did not write is refused):
-#  - the Debian source package and the amd64 and arm64 packages, made by
-#    dpkg-buildpackage (arm64 cross-built, with the cross and nocheck
-#    profiles), with their .buildinfo and .changes, checked by lintian and
-#    blhc;
-#  - qingluo.exe, its zip and installer, cross-built against the Windows Qt
-#    (scripts/windows-qt/), tested under Wine, with a .buildinfo of their own;
-#    with --signatures, the detached signatures in DIR (scripts/sign.sh)
-#    attached to them (checked against the machine's certificates, or those
-#    named in QINGLUO_SIGNING_CA), and the digests of the unsigned ones kept;
-#  - the source of that Qt, and SHA256SUMS of every file.
-# DEB_BUILD_OPTIONS=nocheck leaves the tests out. The builds are those of
-# Debian 12: by default they run in a fresh Debian 12 root (lib/root.sh), on
-# any amd64 Linux with apt, as root or with sudo; --here runs them on this
-# machine, which must be Debian 12, and installs what they need.
+# DIST_DIR (build/downloads by default; new, empty or one of downloads):
+#  - the Debian source package and the amd64 and arm64 packages (arm64
+#    cross-built), by dpkg-buildpackage, checked by blhc and lintian;
+#  - qingluo.exe, its zip and installer, tested under Wine; with
+#    --signatures, the detached signatures in DIR (scripts/sign.sh) attached
+#    (checked against the machine's certificates, or QINGLUO_SIGNING_CA);
+#  - the source of the Windows Qt, a .buildinfo of each build, SHA256SUMS.
+# DEB_BUILD_OPTIONS=nocheck leaves the tests out. The builds are Debian
+# 12's: in a fresh Debian 12 root (lib/root.sh) on any amd64 Linux with apt,
+# as root or with sudo; or --here, on Debian 12, installing what they need.
 set -euo pipefail
 shopt -s inherit_errexit
 # shellcheck source=lib/common.sh
@@ -46,8 +40,8 @@ trap 'rm -rf "$work"' EXIT
 git clone -q --no-local "$ROOT" "$work/source"
 git -C "$work/source" checkout -q --detach "$(git -C "$ROOT" rev-parse HEAD)"
 
-# build_debian ARCH DPKG-BUILDPACKAGE-OPTION...: a package build in
-# $work/ARCH from the source archive, its output in $work/ARCH.log.
+# build_debian ARCH OPTION...: dpkg-buildpackage in $work/ARCH, from the
+# source archive, logged in $work/ARCH.log, which blhc reads.
 build_debian() {
     local arch=$1
     shift
@@ -63,9 +57,9 @@ build_debian() {
     blhc --bindnow --arch="$arch" --ignore-line '.* -dM -E -c .*' "$work/$arch.log"
 }
 
-# build_windows: the Windows downloads in $work/windows, tested under Wine on a
-# virtual X server (one test at a time: they read the program's window back
-# from the screen; one that hangs fails after ten minutes).
+# build_windows: the Windows downloads in $work/windows, tested under Wine on
+# a virtual X server, one test at a time (they read the program's window
+# back from the screen), each failing after ten minutes.
 build_windows() {
     echo "== Building the Windows downloads"
     build_windows_qt
@@ -83,22 +77,21 @@ build_windows() {
         wineserver --kill; exit $status' "$ROOT" "$work/windows"
 }
 
-# windows_buildinfo FILE...: what the Windows downloads were built from, as
-# dpkg-genbuildinfo writes it for a package (which it cannot do for a build
-# that is none): the commit, the time, every package of the build machine.
+# windows_buildinfo FILE...: what the Windows downloads were made from, in
+# the form of dpkg-genbuildinfo (which makes one for package builds only):
+# the commit, the time, every package of the build machine.
 windows_buildinfo() {
-    echo "Format: 1.0"
-    echo "Source: qingluo"
-    echo "Version: $upstream"
-    echo "Commit: $(git -C "$work/source" rev-parse HEAD)"
-    echo "Build-Architecture: $(dpkg --print-architecture)"
+    local commit architecture file
+    commit=$(git -C "$work/source" rev-parse HEAD)
+    architecture=$(dpkg --print-architecture)
+    printf 'Format: 1.0\nSource: qingluo\nVersion: %s\nCommit: %s\nBuild-Architecture: %s\n' \
+        "$upstream" "$commit" "$architecture"
     echo "Checksums-Sha256:"
     for file in "$@"; do
-        echo " $(sha256sum <"$file" | cut -c1-64) $(stat -c %s "$file") ${file##*/}"
+        sha256sum "$file" | awk -v size="$(stat -c %s "$file")" -v name="${file##*/}" \
+            '{ print " " $1, size, name }'
     done
-    echo "Environment:"
-    echo " SOURCE_DATE_EPOCH=\"$SOURCE_DATE_EPOCH\""
-    echo "Installed-Build-Depends:"
+    printf 'Environment:\n SOURCE_DATE_EPOCH="%s"\nInstalled-Build-Depends:\n' "$SOURCE_DATE_EPOCH"
     dpkg-query -W -f='${db:Status-Status} ${Package}:${Architecture} (= ${Version})\n' \
         | sed -n 's/^installed / /p' | LC_ALL=C sort | sed '$!s/$/,/'
 }
@@ -143,6 +136,7 @@ build_in_root() {
         "this machine is $(dpkg --print-architecture). Nothing was changed."
     install_packages mmdebstrap
     make_root bookworm amd64
+    trap 'remove_folder "$work"' EXIT # it holds the root's files
     mkdir -p "$QINGLUO_CACHE"
     ROOT_BINDS=("$work:/build" "$QINGLUO_CACHE:/cache")
     # git in the root, as root, works in the clone of this machine's user.
