@@ -86,7 +86,7 @@ dpkg-query -W -f="installed: \${Version}\n" qingluo
 for refused in other-key changed; do
     echo "== apt-get update, from the repository $refused"
     sources /repositories/$refused
-    apt_get update 2>&1 | grep -E "^(E|W):|NO_PUBKEY|Hash Sum|unexpected size|not signed" | head -n 6
+    apt_get update 2>&1 | grep -E "^(E|W):|NO_PUBKEY|Missing key|Hash Sum|unexpected size|not signed" | head -n 6
     echo "status: ${PIPESTATUS[0]}"
 done'
 for suite in bookworm trixie; do
@@ -101,7 +101,7 @@ for suite in bookworm trixie; do
     check "Debian $suite: apt upgrades to the later release" said "installed: $later-1"
     check "Debian $suite: the repository signed with another key is refused" \
         bash -c "sed -n '/repository other-key/,/^status/p' '$out/apt-$suite.log' \
-            | grep -q 'NO_PUBKEY' && sed -n '/repository other-key/,/^status/p' \
+            | grep -qE 'NO_PUBKEY|Missing key' && sed -n '/repository other-key/,/^status/p' \
             '$out/apt-$suite.log' | grep -q '^status: 100'"
     check "Debian $suite: a changed Packages file is refused" \
         bash -c "sed -n '/repository changed/,/^status/p' '$out/apt-$suite.log' \
