@@ -57,6 +57,7 @@ run_autopkgtest bookworm arm64
 
 echo "== piuparts in Debian 12, with the upgrade from $PREVIOUS_RELEASE's package"
 machine_mirror
+make_root bookworm amd64
 previous=$QINGLUO_CACHE/previous-$PREVIOUS_RELEASE
 mkdir -p "$previous"
 ROOT_BINDS=("$dist:/build/dist" "$out:/build/out" "$previous:/build/previous"
