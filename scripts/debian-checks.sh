@@ -65,12 +65,14 @@ ROOT_BINDS=("$dist:/build/dist" "$out:/build/out" "$previous:/build/previous"
 # shellcheck disable=SC2016 # expanded in the root
 in_root bash -c "set -e; $(in_apt piuparts apt-utils git cmake make g++ qtbase5-dev \
     qtbase5-dev-tools dpkg-dev file)
-    if [ ! -f /build/previous/Packages ]; then
+    cd / # piuparts runs no process in its root, nor with its folder there
+    if [ ! -f /build/previous/Release ]; then
         git clone -q /build/checkout /tmp/previous && git -C /tmp/previous checkout -q $PREVIOUS_RELEASE
         cmake -S /tmp/previous -B /tmp/build -DBUILD_TESTING=OFF -DQINGLUO_BUILD_BENCH=OFF >/dev/null
         cmake --build /tmp/build -j\$(nproc) >/dev/null && cpack --config /tmp/build/CPackConfig.cmake >/dev/null
         cp /tmp/build/package/*.deb /build/previous/
-        cd /build/previous && apt-ftparchive packages . >Packages.part && mv Packages.part Packages
+        (cd /build/previous && apt-ftparchive packages . >Packages \
+            && apt-ftparchive release . >../Release && mv ../Release Release)
     fi
     mkdir /srv/base && tar -C /srv/base -xf /build/roots/bookworm-amd64.tar
     piuparts --existing-chroot /srv/base --hard-link -d bookworm -m '$MIRROR' \
