@@ -123,21 +123,6 @@ require_debian_12() {
     fi
 }
 
-# require_committed_tree: stops unless the checkout has nothing uncommitted
-# (tracked or not, ignored files aside). The downloads hold the source
-# archive of the commit, which must be the source of the programs beside it.
-require_committed_tree() {
-    local changes
-    [ -e "$ROOT/.git" ] || fail "$ROOT is no git checkout: the downloads are built from a commit"
-    changes=$(git -C "$ROOT" status --porcelain)
-    if [ -n "$changes" ]; then
-        echo "error: the checkout has uncommitted changes, and the downloads are built" \
-            "from a commit (their source archive is the commit's). Commit or stash them:" >&2
-        echo "$changes" | head -n 10 >&2
-        exit 1
-    fi
-}
-
 # The Debian packages of each kind of work, read by the scripts that source
 # this file.
 # shellcheck disable=SC2034 # used by the scripts that source this file
@@ -149,9 +134,10 @@ require_committed_tree() {
     QT6_PACKAGES=(qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev)
     # x11-xserver-utils brings xrdb, which sets the display's scale (Xft.dpi).
     DISPLAY_PACKAGES=(xvfb xauth xdotool x11-apps x11-xserver-utils netpbm fonts-wqy-microhei)
-    # The checks of the installed files, and the Windows resource compiler
-    # that tst_winres reads the resource script with.
-    PACKAGING_PACKAGES=(appstream binutils-mingw-w64-i686 desktop-file-utils man-db)
+    # The checks of the installed files, the Windows resource compiler that
+    # tst_winres reads the resource script with, and git, which tells the
+    # files of a checkout.
+    PACKAGING_PACKAGES=(appstream binutils-mingw-w64-i686 desktop-file-utils git man-db)
     # The checks of the checkout (test.sh --all): its licence information,
     # its style, its shell scripts, and the tools the tests of the release
     # scripts run on their fixtures.
