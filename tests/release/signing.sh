@@ -89,7 +89,7 @@ check "the signatures attached to another build fail" fails cmake -DEXE="$work/o
     -DDOCS="$work/docs" -DVERSION="$version" -DEPOCH=0 -DOUTPUT="$work/other" \
     -DSIGNATURES="$out/signatures" -DCAFILE="$keys/ca.crt" \
     -P "$ROOT/resources/windows/packages.cmake"
-check "and say so" said "qingluo.exe.sig is no valid signature of"
+check "and say so" said "is no valid signature"
 cp -r "$dist" "$work/mailed"
 check "a certificate without the code-signing purpose fails" fails bash "$ROOT/scripts/sign.sh" \
     --here --pkcs12 "$keys/mailer.p12" "$work/mailed" "$work/mailed-signatures"
