@@ -58,7 +58,9 @@ setup=qingluo-$version-win32-setup.exe
 
 verifies() { osslsigncode verify -CAfile "$keys/ca.crt" -in "$1" >"$work/verify.log" 2>&1; }
 fails() { ! "$@" >"$work/log" 2>&1; }
-said() { grep -q -- "$1" "$work/log"; }
+# CMake wraps and indents its messages where the paths are long: the words
+# are looked for with every run of white space made one space.
+said() { tr -s '[:space:]' ' ' <"$work/log" | grep -F -- "$1" >/dev/null; }
 check "the signed program verifies against the test CA" verifies "$out/signed/qingluo.exe"
 check "so does the signed installer" verifies "$out/signed/$setup"
 python3 -m zipfile -e "$out/signed/qingluo-$version-win32.zip" "$work/zip"
