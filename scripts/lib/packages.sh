@@ -7,9 +7,10 @@
 
 # install_release_packages SOURCE yes|no: the build dependencies of the
 # package in SOURCE for amd64 and, cross, for arm64; MinGW-w64, NSIS and
-# osslsigncode (which attaches the signatures); lintian and blhc; and, for the tests, Wine on a virtual X server with a
-# Chinese font, with qemu's i386 user emulator where the kernel runs no
-# 32-bit code (bookworm's qemu 7.2 cannot run Wine; its backport can).
+# osslsigncode (which attaches signatures); lintian and blhc; and, for the
+# tests, Wine on a virtual X server with a Chinese font, with qemu's i386
+# user emulator where the kernel runs no 32-bit code (bookworm's qemu 7.2
+# cannot run Wine; its backport can).
 install_release_packages() {
     add_architecture arm64
     install_packages blhc cmake crossbuild-essential-arm64 devscripts g++-mingw-w64-i686-posix \
