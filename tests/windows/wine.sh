@@ -138,14 +138,32 @@ snapshot() {
 # install, or what differs is shown.
 as_before() { diff <(printf '%s\n' "$before") <(snapshot); }
 
-# install_for MODE SETUP FOLDER [OPTION...]: a silent install for all users or
-# the current user; its exit code is its own.
+# install_for MODE SETUP [OPTION...]: a silent install for all users or the
+# current user; its exit code is its own.
 install_for() {
-    local mode=$1 setup=$2 status=0
+    local mode=$1 setup=$2
     shift 2
-    "$wine_run" "$setup" /S "/$mode" "$@" || status=$?
+    "$wine_run" "$setup" /S "/$mode" "$@"
+}
+
+# keep_wine: a Wine program that waits, so that the Wine server and Wine's
+# own services stay up between the many short Wine commands of a test (each
+# start of them costs seconds, under qemu more). wait_for_wine ends it,
+# waits until every Wine program has ended (an uninstaller hands over to a
+# copy of itself and ends at once) and starts it again.
+keep_wine() {
+    rm -f "$work/keep"
+    mkfifo "$work/keep"
+    "$wine_run" cmd <"$work/keep" >/dev/null 2>&1 &
+    keeper=$!
+    exec {keep}>"$work/keep"
+}
+wait_for_wine() {
+    exec {keep}>&-
+    kill "$keeper"
+    wait "$keeper" || true
     wineserver --wait
-    return "$status"
+    keep_wine
 }
 
 installer() {
@@ -154,6 +172,7 @@ installer() {
     machine_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Qingluo'
     user_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Qingluo'
     check "the installer is at most 4 MiB" at_most "$setup" 4194304
+    keep_wine
     before=$(snapshot)
 
     # For all users, into a folder of the user's choice.
@@ -161,6 +180,7 @@ installer() {
     start_menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/$product.lnk"
     desktop="$WINEPREFIX/drive_c/users/Public/Desktop/$product.lnk"
     check "an install for all users into C:\\other" install_for AllUsers "$setup" '/D=C:\other'
+    wait_for_wine
     check "puts the program there" cmp -s "$folder/qingluo.exe" "${QINGLUO_EXE:?}"
     check "with its uninstaller" test -f "$folder/uninstall.exe"
     check_texts "$folder" "the installed"
@@ -194,6 +214,7 @@ installer() {
     kill "$program"
     wait "$program" || true
     check "once it has ended, the later installer installs" wait "$updating"
+    wait_for_wine
     check "replacing the program" test "$(stat -c %Y "$folder/qingluo.exe")" -gt "$installed_at"
     check "its version" equals "$(registry_value "$machine_key" DisplayVersion)" "$later_version"
     check "into the folder of the earlier install" \
@@ -203,12 +224,13 @@ installer() {
     check "and nowhere else" absent "$WINEPREFIX/drive_c/Program Files/$product"
 
     "$wine_run" 'C:\other\uninstall.exe' /AllUsers /S
-    wineserver --wait
+    wait_for_wine
     check "the uninstall leaves the drive and the entries as they were" as_before
 
     # For the current user alone.
     folder="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Programs/$product"
     check "an install for the current user" install_for CurrentUser "$setup"
+    wait_for_wine
     check "puts the program under %LOCALAPPDATA%\\Programs" \
         cmp -s "$folder/qingluo.exe" "$QINGLUO_EXE"
     check "its entry under HKCU" equals "$(registry_value "$user_key" DisplayVersion)" "$version"
@@ -218,7 +240,7 @@ installer() {
         QINGLUO_PROGRAM="C:\\users\\$(id -un)\\AppData\\Local\\Programs\\$product\\qingluo.exe" \
         "$wine_run" "$checker" windowShownAndClosed
     "$wine_run" "$(registry_value "$user_key" InstallLocation)\\uninstall.exe" /CurrentUser /S
-    wineserver --wait
+    wait_for_wine
     check "its uninstall leaves the drive and the entries as they were" as_before
 }
 
