@@ -122,9 +122,11 @@ build_here() {
     cp "$work"/amd64/*_* "$work"/arm64/*_arm64.* "${windows[@]}" "$QT_WIN32_PREFIX"/qt-source/* \
         "$work/downloads/"
     if [ -n "$signatures" ]; then
-        # The signatures, and the digests of the downloads as built without them.
+        # The signatures, and the digests of the downloads as built without
+        # them, in sign.sh's order (program, zip, installer).
         cp "$signatures"/*.sig "$work/downloads/"
-        (cd "$work/windows" && sha256sum app/qingluo.exe unsigned/*) \
+        (cd "$work/windows" && sha256sum app/qingluo.exe "unsigned/qingluo-$upstream-win32.zip" \
+            "unsigned/qingluo-$upstream-win32-setup.exe") \
             | sed 's|  [^ ]*/|  |' >"$work/downloads/qingluo-$upstream-win32-unsigned.sha256"
     fi
 }
