@@ -29,7 +29,7 @@ rm -rf "$out"
 mkdir -p "$out"
 ROOT_ENVIRONMENT=(GIT_CONFIG_COUNT=1 GIT_CONFIG_KEY_0=safe.directory GIT_CONFIG_VALUE_0=*)
 in_apt() { # in_apt PACKAGE...: the root's apt command that installs them
-    echo "apt-get -q update >/dev/null && DEBIAN_FRONTEND=noninteractive apt-get -q -y \
+    echo "$ROOT_APT_GET -q update >/dev/null && $ROOT_APT_GET -q -y \
         --no-install-recommends install $* >/dev/null"
 }
 

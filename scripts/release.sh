@@ -155,8 +155,8 @@ build_in_root() {
         ROOT_BINDS+=("$(dirname "$(realpath "$QINGLUO_SIGNING_CA")"):/signing-ca")
         ROOT_ENVIRONMENT+=("QINGLUO_SIGNING_CA=/signing-ca/$(basename "$QINGLUO_SIGNING_CA")")
     fi
-    in_root bash -c "umask $(umask) && apt-get -q update >/dev/null \
-        && apt-get -q -y install git >/dev/null && cd /build/source \
+    in_root bash -c "umask $(umask) && $ROOT_APT_GET -q update >/dev/null \
+        && $ROOT_APT_GET -q -y install git >/dev/null && cd /build/source \
         && ./scripts/release.sh --here ${signatures:+--signatures /signatures} /build/downloads"
 }
 

@@ -102,7 +102,7 @@ windows_downloads() {
         make_root bookworm amd64
         ROOT_BINDS=("$ROOT:$ROOT" "$work:$work" "$signatures:$signatures")
         [ -z "${QINGLUO_SIGNING_CA:-}" ] || ROOT_BINDS+=("$(dirname "$(realpath "$QINGLUO_SIGNING_CA")"):$(dirname "$(realpath "$QINGLUO_SIGNING_CA")")")
-        in_root bash -c "apt-get -q update >/dev/null && apt-get -q -y install cmake nsis \
+        in_root bash -c "$ROOT_APT_GET -q update >/dev/null && $ROOT_APT_GET -q -y install cmake nsis \
             osslsigncode python3 >/dev/null && $(printf '%q ' "${command[@]}")"
     fi
 }

@@ -15,6 +15,10 @@
 ROOTS=$QINGLUO_CACHE/roots
 ROOT_BINDS=()       # FOLDER:PATH pairs that in_root mounts into the copy
 ROOT_ENVIRONMENT=() # NAME=VALUE settings of the commands that in_root runs
+# apt-get for the commands of in_root: under APT_LOCK, as the copies of a
+# root share its archive folder, and without questions.
+# shellcheck disable=SC2034 # used by the scripts that source this file
+ROOT_APT_GET="flock $APT_LOCK env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600"
 
 # make_root SUITE ARCH: ROOT_TAR, that Debian release for that architecture,
 # made if it is not in the cache. Its apt reads the release, its updates,

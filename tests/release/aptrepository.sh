@@ -72,7 +72,7 @@ publish "${keys[0]}" "$out/repository" "$out/later/build"
 # release; the other key's, and the changed one.
 script='set -u
 sources() { printf "Types: deb\nURIs: file:%s\nSuites: stable\nComponents: main\nSigned-By: /repositories/first/qingluo-archive-keyring.pgp\n" "$1" >/etc/apt/sources.list.d/qingluo.sources; }
-apt_get() { DEBIAN_FRONTEND=noninteractive apt-get -q "$@" </dev/null; }
+apt_get() { flock '"$APT_LOCK"' env DEBIAN_FRONTEND=noninteractive apt-get -q "$@" </dev/null; }
 apt_get update >/dev/null && apt_get -y install ca-certificates >/dev/null
 echo "== apt-get install qingluo, from the repository"
 sources /repositories/first && apt_get update && apt_get -y install qingluo 2>&1 | grep -E "qingluo|^Get|^Setting up qingluo" | head -n 12
